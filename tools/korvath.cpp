@@ -892,6 +892,13 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         fail(ReadErrorExitCode(opened.error()), "cannot open the part " + part.string() + ": " + opened.error().message);
     } else {
         const std::wstring importedTitle = korvathtools::TitleOf(*opened);
+        // The imported part's side of the comparison is measured on a copy: where that takes
+        // seconds (freeform faces) while the part is recognised and rebuilt, else while what
+        // was written is read back; what cannot be prepared ahead is measured when the two are
+        // compared.
+        std::optional<kernel::PreparedReference> reference;
+        if (kernel::measuredAdaptively(importedSolid))
+            if (auto prepared = kernel::PreparedReference::prepareApart(importedSolid)) reference = std::move(*prepared);
         // Recognition on open is not asked for: the API does the recognition.
         entry.onDocumentOpen(importedTitle.c_str(), true, false);
 
@@ -907,10 +914,8 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                                             (why.empty() ? std::string() : ": " + why));
                 return;
             }
-            // The imported part's side of the comparison is measured while what was written is
-            // read back; what cannot be prepared ahead is measured when the two are compared.
-            std::optional<kernel::PreparedReference> reference;
-            if (auto prepared = kernel::PreparedReference::prepare(importedSolid)) reference = std::move(*prepared);
+            if (!reference)
+                if (auto prepared = kernel::PreparedReference::prepare(importedSolid)) reference = std::move(*prepared);
             // The read-back and the comparison touch only the text written, their own solids and
             // the imported solid's copy, so they run in a thread of their own while the host
             // works out the face map; what both found is told in the order it always was. The

@@ -1,6 +1,7 @@
 // The comparison of two solids over BRepGProp (integrated about a point inside the reference's
 // box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut over one
-// intersection of the two; the cuts are spared where the two boundaries match face for face.
+// intersection of the two; the cuts are spared where the two boundaries match face for face,
+// or, where their faces are split otherwise, region by region on each surface.
 // The reference is measured on a copy in a thread of its own while the candidate is measured
 // (or, prepared ahead, while the caller makes the candidate); where the booleans are needed
 // whatever the figures, the candidate is measured on a copy in a thread of its own too, while
@@ -15,6 +16,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
@@ -25,6 +27,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +150,11 @@ struct EdgeKey {
   gp_Pnt first, last, middle, centre;
   gp_Dir normal, major;  // a circle's or an ellipse's plane, and an ellipse's major axis
   double radius = 0.0, minorRadius = 0.0;
+  // As the region match reads the edge: the line's direction, the parameter range's length
+  // (an angle on a circle or an ellipse), and whether its face runs it from last to first.
+  gp_Dir direction;
+  double span = 0.0;
+  bool reversed = false;
 };
 
 /// One face as the boundary match reads it: its surface, its edges sorted along x by their
@@ -161,6 +169,9 @@ struct FaceKey {
   double area = 0.0;
   gp_Pnt centroid;
   gp_Pnt sortPoint;  // the first edge's middle: where faces are looked up
+  TopoDS_Face face;
+  /// Whether every edge bounds the face (none inside it or outside it).
+  bool bounded = true;
 };
 
 /// The key of edge; nullopt for a curve the match does not read.
@@ -172,8 +183,10 @@ std::optional<EdgeKey> edgeKeyOf(const TopoDS_Edge& edge) {
   key.first = curve.Value(t0);
   key.last = curve.Value(t1);
   key.middle = curve.Value(0.5 * (t0 + t1));
+  key.span = t1 - t0;
+  key.reversed = edge.Orientation() == TopAbs_REVERSED;
   switch (key.kind) {
-    case GeomAbs_Line: break;
+    case GeomAbs_Line: key.direction = curve.Line().Direction(); break;
     case GeomAbs_Circle:
       key.centre = curve.Circle().Location();
       key.normal = curve.Circle().Axis().Direction();
@@ -224,9 +237,11 @@ std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin) 
       break;
     default: return std::nullopt;
   }
+  key.face = face;
   for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
     if (BRep_Tool::Degenerated(edge)) continue;
+    if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) key.bounded = false;
     std::optional<EdgeKey> edgeKey = edgeKeyOf(edge);
     if (!edgeKey) return std::nullopt;
     key.edges.push_back(*edgeKey);
@@ -316,14 +331,14 @@ struct BoundaryKeys {
   std::vector<FaceKey> a, b;
 };
 
-/// The keys of every face of a and of b; nullopt where the two cannot be matched face for face
-/// at any tolerance: their faces differ in number, or one of them is a face the match does not
-/// read (a surface other than the elementary ones, or an edge of another curve).
+/// The keys of every face of a and of b; nullopt where the two boundaries cannot be matched at
+/// any tolerance: one of them has no face, or a face the match does not read (a surface other
+/// than the elementary ones, or an edge of another curve).
 std::optional<BoundaryKeys> boundaryKeysOf(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin) {
   TopTools_IndexedMapOfShape facesA, facesB;
   TopExp::MapShapes(a, TopAbs_FACE, facesA);
   TopExp::MapShapes(b, TopAbs_FACE, facesB);
-  if (facesA.Extent() != facesB.Extent() || facesA.Extent() == 0) return std::nullopt;
+  if (facesA.Extent() == 0 || facesB.Extent() == 0) return std::nullopt;
   const auto keysOf = [&](const TopTools_IndexedMapOfShape& faces, std::vector<FaceKey>& keys) {
     keys.reserve(static_cast<std::size_t>(faces.Extent()));
     for (int i = 1; i <= faces.Extent(); ++i) {
@@ -341,11 +356,11 @@ std::optional<BoundaryKeys> boundaryKeysOf(const TopoDS_Shape& a, const TopoDS_S
 /// Whether the boundaries whose keys these are are one, face for face: each face of b lies on
 /// the same surface as one face of a, bounded by the same edges, and no face is left over on
 /// either side. Two valid solids bounded alike are one solid, so neither difference leaves
-/// anything. A part whose faces are split otherwise is not matched (false), and the
-/// differences are left to the booleans.
-bool sameBoundary(const BoundaryKeys& keys, double tolerance, double size) {
+/// anything.
+bool sameFaces(const BoundaryKeys& keys, double tolerance, double size) {
   const std::vector<FaceKey>& keysA = keys.a;
   const std::vector<FaceKey>& keysB = keys.b;
+  if (keysA.size() != keysB.size()) return false;
   // Faces of a sorted along x by the first middle of their sorted edges: a face of b that is
   // the same face has an edge within tolerance of that point, and so its own first middle lies
   // no further along x than tolerance below it.
@@ -372,6 +387,331 @@ bool sameBoundary(const BoundaryKeys& keys, double tolerance, double size) {
   return true;
 }
 
+// ---- the match of regions: faces split otherwise on either side ----
+
+/// The angle within which the surfaces of the region match count as one, as face for face.
+constexpr double kRegionAngularTolerance = 1e-9;
+
+/// Groups of indices joined pair by pair.
+class Joined {
+public:
+  explicit Joined(std::size_t count) : m_parent(count) {
+    for (std::size_t i = 0; i < count; ++i) m_parent[i] = i;
+  }
+  std::size_t find(std::size_t i) {
+    while (m_parent[i] != i) i = m_parent[i] = m_parent[m_parent[i]];
+    return i;
+  }
+  void join(std::size_t a, std::size_t b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) m_parent[std::max(a, b)] = std::min(a, b);
+  }
+
+private:
+  std::vector<std::size_t> m_parent;
+};
+
+/// The items sorted by a value and joined wherever two lie within window of one another and
+/// same says they are one; each group as the indices it holds, the smallest first. nullopt
+/// where a group holds an item that is not one with its smallest (the joins drifted).
+template <class Value, class Same>
+std::optional<std::vector<std::vector<std::size_t>>> groupsOf(std::size_t count, const Value& value, double window,
+                                                              const Same& same) {
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  std::vector<double> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = value(i);
+  std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t k) { return values[i] < values[k]; });
+  Joined joined(count);
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t k = i + 1; k < count && values[order[k]] - values[order[i]] <= window; ++k)
+      if (same(order[i], order[k])) joined.join(order[i], order[k]);
+  std::vector<std::vector<std::size_t>> members(count);
+  for (std::size_t i = 0; i < count; ++i) members[joined.find(i)].push_back(i);
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::vector<std::size_t>& group : members) {
+    if (group.empty()) continue;
+    for (std::size_t i : group)
+      if (i != group.front() && !same(group.front(), i)) return std::nullopt;
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+/// The distance of a point from the line through origin along direction.
+double offLine(const gp_Pnt& point, const gp_Pnt& origin, const gp_Dir& direction) {
+  return gp_Vec(origin, point).Crossed(gp_Vec(direction)).Magnitude();
+}
+
+/// The value surfaces are sorted by before they are compared: the distance of the plane, the
+/// axis, the apex or the centre from the global origin, which one surface within tolerance
+/// changes by little more than the tolerance.
+double surfaceValue(const FaceKey& key) {
+  const gp_Pnt zero(0, 0, 0);
+  switch (key.kind) {
+    case GeomAbs_Plane: return std::fabs(gp_Vec(zero, key.location).Dot(gp_Vec(key.direction)));
+    case GeomAbs_Cylinder: return offLine(zero, key.location, key.direction);
+    default: return key.location.Distance(zero);
+  }
+}
+
+/// On which side of the surface of reference the face's material lies: +1 where the face's
+/// outward normal runs along the surface's direction there (the plane's normal, away from the
+/// axis, from the centre, from the torus's centre circle), -1 against it; nullopt where that
+/// cannot be told. Read at the middle of the face's first edge.
+std::optional<int> sideOf(const FaceKey& key, const FaceKey& reference) {
+  for (TopExp_Explorer it(key.face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    double t0 = 0.0, t1 = 0.0;
+    const Handle(Geom2d_Curve) onSurface = BRep_Tool::CurveOnSurface(edge, key.face, t0, t1);
+    if (onSurface.IsNull()) return std::nullopt;
+    const gp_Pnt2d uv = onSurface->Value(0.5 * (t0 + t1));
+    const BRepAdaptor_Surface surface(key.face, Standard_False);
+    gp_Pnt point;
+    gp_Vec du, dv;
+    surface.D1(uv.X(), uv.Y(), point, du, dv);
+    gp_Vec normal = du.Crossed(dv);
+    if (key.face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    gp_Vec along;
+    const gp_Vec axis(reference.direction);
+    switch (reference.kind) {
+      case GeomAbs_Plane: along = axis; break;
+      case GeomAbs_Cylinder:
+      case GeomAbs_Cone: {
+        const gp_Vec fromAxis(reference.location, point);
+        along = fromAxis - axis * fromAxis.Dot(axis);
+        break;
+      }
+      case GeomAbs_Sphere: along = gp_Vec(reference.location, point); break;
+      case GeomAbs_Torus: {
+        const gp_Vec fromCentre(reference.location, point);
+        const gp_Vec across = fromCentre - axis * fromCentre.Dot(axis);
+        if (across.Magnitude() <= 0.0) return std::nullopt;
+        along = fromCentre - across.Normalized() * reference.radius;
+        break;
+      }
+      default: return std::nullopt;
+    }
+    const double dot = normal.Dot(along);
+    if (!(std::fabs(dot) > 1e-6 * normal.Magnitude() * along.Magnitude())) return std::nullopt;
+    return dot > 0.0 ? 1 : -1;
+  }
+  return std::nullopt;
+}
+
+/// One edge of a region's boundary as the region match reads it: its key, and +1 for an edge
+/// of the first solid's faces, -1 for one of the second's.
+struct BoundaryPiece {
+  const EdgeKey* edge = nullptr;
+  int weight = 0;
+};
+
+/// Whether two edges lie on one line, circle or ellipse within tolerance.
+bool sameCurve(const EdgeKey& a, const EdgeKey& b, double tolerance) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case GeomAbs_Line:
+      return offLine(b.first, a.first, a.direction) <= tolerance && offLine(b.last, a.first, a.direction) <= tolerance &&
+             offLine(a.first, b.first, b.direction) <= tolerance && offLine(a.last, b.first, b.direction) <= tolerance;
+    case GeomAbs_Circle:
+      return a.centre.Distance(b.centre) <= tolerance && std::fabs(a.radius - b.radius) <= tolerance &&
+             across(a.normal, b.normal) * a.radius <= tolerance;
+    case GeomAbs_Ellipse:
+      return a.centre.Distance(b.centre) <= tolerance && std::fabs(a.radius - b.radius) <= tolerance &&
+             std::fabs(a.minorRadius - b.minorRadius) <= tolerance && across(a.normal, b.normal) * a.radius <= tolerance &&
+             across(a.major, b.major) * a.radius <= tolerance;
+    default: return false;
+  }
+}
+
+/// A piece of a curve's parameter range run one way: +count along the parameter, -count
+/// against it.
+struct Stretch {
+  double from = 0.0, to = 0.0;
+  int count = 0;
+};
+
+/// The stretches the pieces on one curve cover, in the parameter of the reference edge: along
+/// a line the distance from its first point, on a circle or an ellipse the angle about the
+/// reference's normal from a direction of its own, each arc cut where the angle comes round.
+/// Also the parameter's tolerance.
+std::vector<Stretch> stretchesOf(const std::vector<BoundaryPiece>& pieces, const EdgeKey& reference, double tolerance,
+                                 double& parameterTolerance) {
+  std::vector<Stretch> stretches;
+  if (reference.kind == GeomAbs_Line) {
+    parameterTolerance = tolerance;
+    const gp_Vec along(reference.direction);
+    for (const BoundaryPiece& piece : pieces) {
+      const gp_Pnt& start = piece.edge->reversed ? piece.edge->last : piece.edge->first;
+      const gp_Pnt& end = piece.edge->reversed ? piece.edge->first : piece.edge->last;
+      const double s = gp_Vec(reference.first, start).Dot(along), e = gp_Vec(reference.first, end).Dot(along);
+      if (s == e) continue;
+      stretches.push_back(s < e ? Stretch{s, e, piece.weight} : Stretch{e, s, -piece.weight});
+    }
+    return stretches;
+  }
+  // The reference frame of the circle or the ellipse: x along the major axis or along the
+  // reference's first point, y a quarter turn on about the normal.
+  constexpr double kTurn = 2.0 * 3.14159265358979323846;
+  const gp_Vec normal(reference.normal);
+  gp_Vec x = reference.kind == GeomAbs_Ellipse ? gp_Vec(reference.major) : gp_Vec(reference.centre, reference.first);
+  x -= normal * x.Dot(normal);
+  if (x.Magnitude() <= 0.0) return {};
+  x.Normalize();
+  const gp_Vec y = normal.Crossed(x);
+  const double a = reference.radius;
+  const double b = reference.kind == GeomAbs_Ellipse ? reference.minorRadius : reference.radius;
+  parameterTolerance = tolerance / a;
+  const auto angleOf = [&](const gp_Pnt& point) {
+    const gp_Vec v(reference.centre, point);
+    const double angle = std::atan2(v.Dot(y) / b, v.Dot(x) / a);
+    return angle < 0.0 ? angle + kTurn : angle;
+  };
+  for (const BoundaryPiece& piece : pieces) {
+    const EdgeKey& edge = *piece.edge;
+    // A circle's or an ellipse's parameter runs about its own normal.
+    const int turn = (gp_Vec(edge.normal).Dot(normal) > 0.0 ? 1 : -1) * (edge.reversed ? -1 : 1);
+    const double span = edge.span;
+    if (!(span > 0.0) || span > kTurn + 1e-12) return {};
+    const double start = angleOf(edge.reversed ? edge.last : edge.first);
+    double from = turn > 0 ? start : start - span;
+    while (from < 0.0) from += kTurn;
+    while (from >= kTurn) from -= kTurn;
+    const double to = from + span;
+    const int count = turn * piece.weight;
+    if (to <= kTurn) {
+      stretches.push_back({from, to, count});
+    } else {
+      stretches.push_back({from, kTurn, count});
+      stretches.push_back({0.0, to - kTurn, count});
+    }
+  }
+  return stretches;
+}
+
+/// Whether the stretches of the two sides cover each point of the curve as often as one
+/// another, each way, but within a parameter tolerance of their ends.
+bool sameCover(const std::vector<Stretch>& stretches, double parameterTolerance) {
+  std::vector<std::pair<double, int>> ends;
+  ends.reserve(2 * stretches.size());
+  for (const Stretch& stretch : stretches) {
+    ends.emplace_back(stretch.from, stretch.count);
+    ends.emplace_back(stretch.to, -stretch.count);
+  }
+  std::sort(ends.begin(), ends.end());
+  int covered = 0;
+  for (std::size_t i = 0; i < ends.size();) {
+    // The ends that lie at one point within tolerance, counted together.
+    const double at = ends[i].first;
+    for (; i < ends.size() && ends[i].first - at <= parameterTolerance; ++i) covered += ends[i].second;
+    if (covered != 0) return false;
+  }
+  return true;
+}
+
+/// Whether the faces of the first solid (weight +1) and of the second (-1) given, all on one
+/// surface with their material on one side of it, cover one region: their edges, each run as
+/// its face runs it, cover every line, circle and ellipse as often each way on both sides.
+/// Such oriented boundaries bound one region on a surface that does not close on itself; on a
+/// sphere or a torus, where they also bound the rest of the surface, the areas and centroids
+/// tell the two apart.
+bool sameRegion(const std::vector<const FaceKey*>& ofA, const std::vector<const FaceKey*>& ofB, double tolerance,
+                double size) {
+  const GeomAbs_SurfaceType kind = ofA.front()->kind;
+  if (kind == GeomAbs_Sphere || kind == GeomAbs_Torus) {
+    const auto sums = [](const std::vector<const FaceKey*>& faces) {
+      double area = 0.0;
+      gp_XYZ moment(0, 0, 0);
+      for (const FaceKey* face : faces) {
+        area += face->area;
+        moment += face->centroid.XYZ() * face->area;
+      }
+      return std::make_pair(area, area > 0.0 ? gp_Pnt(moment / area) : gp_Pnt());
+    };
+    const auto [areaA, centroidA] = sums(ofA);
+    const auto [areaB, centroidB] = sums(ofB);
+    if (!(std::fabs(areaA - areaB) <= 1e-6 * std::max(areaA, areaB)) || !(centroidA.Distance(centroidB) <= 1e-6 * size))
+      return false;
+  }
+  std::vector<BoundaryPiece> pieces;
+  for (const auto& [faces, weight] : {std::make_pair(&ofA, 1), std::make_pair(&ofB, -1)})
+    for (const FaceKey* face : *faces)
+      for (const EdgeKey& edge : face->edges) pieces.push_back({&edge, weight});
+  const gp_Pnt zero(0, 0, 0);
+  const auto curves = groupsOf(
+      pieces.size(),
+      [&](std::size_t i) {
+        const EdgeKey& edge = *pieces[i].edge;
+        return edge.kind == GeomAbs_Line ? offLine(zero, edge.first, edge.direction) : edge.centre.Distance(zero);
+      },
+      2.0 * tolerance, [&](std::size_t i, std::size_t k) { return sameCurve(*pieces[i].edge, *pieces[k].edge, tolerance); });
+  if (!curves) return false;
+  for (const std::vector<std::size_t>& curve : *curves) {
+    std::vector<BoundaryPiece> on;
+    on.reserve(curve.size());
+    for (std::size_t i : curve) on.push_back(pieces[i]);
+    double parameterTolerance = 0.0;
+    const std::vector<Stretch> stretches = stretchesOf(on, *on.front().edge, tolerance, parameterTolerance);
+    if (stretches.empty() || !sameCover(stretches, parameterTolerance)) return false;
+  }
+  return true;
+}
+
+/// Whether the boundaries whose keys these are cover one region on every surface, however
+/// their faces are split: the faces of both sides grouped by their surface and by the side of
+/// it their material lies on, each group covers one region on both sides (see sameRegion), and
+/// no group is left to one side. Two valid solids whose boundaries are one point set with one
+/// orientation are one solid.
+bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
+  std::vector<const FaceKey*> faces;
+  faces.reserve(keys.a.size() + keys.b.size());
+  for (const FaceKey& face : keys.a) faces.push_back(&face);
+  for (const FaceKey& face : keys.b) faces.push_back(&face);
+  const std::size_t firstOfB = keys.a.size();
+  double reach = 0.0;
+  for (const FaceKey* face : faces) {
+    if (!face->bounded) return false;
+    reach = std::max(reach, face->location.Distance(gp_Pnt(0, 0, 0)));
+  }
+  // One surface's values differ by the tolerance and by the tilt the angle allows at that reach.
+  const double window = 2.0 * tolerance + 2.0 * kRegionAngularTolerance * reach;
+  const auto surfaces = groupsOf(
+      faces.size(),
+      [&](std::size_t i) { return static_cast<double>(faces[i]->kind) * (4.0 * reach + 1.0) + surfaceValue(*faces[i]); },
+      window, [&](std::size_t i, std::size_t k) {
+        return sameSurface(*faces[i], *faces[k], tolerance, kRegionAngularTolerance);
+      });
+  if (!surfaces) return false;
+  for (const std::vector<std::size_t>& surface : *surfaces) {
+    const FaceKey& reference = *faces[surface.front()];
+    std::vector<const FaceKey*> sides[2][2];  // [material along or against][first solid or second]
+    for (std::size_t i : surface) {
+      const std::optional<int> side = sideOf(*faces[i], reference);
+      if (!side) return false;
+      sides[*side > 0 ? 0 : 1][i < firstOfB ? 0 : 1].push_back(faces[i]);
+    }
+    for (const auto& side : sides) {
+      const std::vector<const FaceKey*>& ofA = side[0];
+      const std::vector<const FaceKey*>& ofB = side[1];
+      if (ofA.empty() && ofB.empty()) continue;
+      if (ofA.empty() || ofB.empty()) return false;
+      if (ofA.size() == 1 && ofB.size() == 1 &&
+          sameFace(*ofA.front(), *ofB.front(), tolerance, kRegionAngularTolerance, size))
+        continue;
+      if (!sameRegion(ofA, ofB, tolerance, size)) return false;
+    }
+  }
+  return true;
+}
+
+/// Whether the two boundaries are one: face for face where they are split alike, else region
+/// by region.
+bool sameBoundary(const BoundaryKeys& keys, double tolerance, double size) {
+  return sameFaces(keys, tolerance, size) || sameRegions(keys, tolerance, size);
+}
+
 /// Whether measured lies within allowed; a figure that is no number does not.
 bool within(double measured, double allowed) { return measured <= allowed; }
 
@@ -379,21 +719,25 @@ bool within(double measured, double allowed) { return measured <= allowed; }
 
 /// The reference's side of a comparison: the shape the boundary match and the booleans read,
 /// the point the properties are integrated about, the box's diagonal, and its properties. A
-/// thread of their own finds the box, copies the shape and measures the copy; the caller only
-/// starts it.
+/// thread of their own copies the shape, finds the copy's box and measures the copy; the
+/// caller only starts it.
 struct PreparedReference::State {
   TopoDS_Shape reference;
   gp_Pnt origin;
   double size = 0.0;
   std::thread worker;
-  /// Counted down once the origin and the size are known, or placeFailure is set.
+  /// Counted down once the copy is made (or placeFailure is set), and once the origin and the
+  /// size are known too (or placeFailure is set).
+  std::latch copied{1};
   std::latch placed{1};
   std::optional<Error> placeFailure;
   /// Set by the thread after placed; read only once it has ended.
   std::optional<MassProperties> properties;
   std::optional<Error> measureFailure;
 
-  /// The box and the copy made: the origin and the size may be read.
+  /// The copy made: the caller may change the reference.
+  void waitCopied() { copied.wait(); }
+  /// The copy and the box made: the origin and the size may be read.
   void waitPlaced() { placed.wait(); }
   /// The properties measured: the thread waited for.
   void wait() {
@@ -401,17 +745,12 @@ struct PreparedReference::State {
   }
   ~State() { wait(); }
 
-  /// The thread's work: the box, the copy, the properties of the copy.
+  /// The thread's work: the copy, its box, its properties. The copy comes first, so that a
+  /// caller that waits for it alone (prepareApart) waits least: the box of a freeform part
+  /// takes far longer than its copy, and the copy's box is the reference's.
   void run() {
     TopoDS_Shape copy;
     const auto made = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
-      Bnd_Box box;
-      BRepBndLib::AddOptimal(reference, box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
-      if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
-      double x0, y0, z0, x1, y1, z1;
-      box.Get(x0, y0, z0, x1, y1, z1);
-      origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
-      size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
       // Geometry and all: what is measured shares nothing with what the caller goes on with.
       BRepBuilderAPI_Copy copier(reference, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
       if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
@@ -419,8 +758,24 @@ struct PreparedReference::State {
       return true;
     });
     if (!made) placeFailure = made.error();
+    copied.count_down();
+    if (!made) {
+      placed.count_down();
+      return;
+    }
+    const auto boxed = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      Bnd_Box box;
+      BRepBndLib::AddOptimal(copy, box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+      if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+      size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+      return true;
+    });
+    if (!boxed) placeFailure = boxed.error();
     placed.count_down();
-    if (!made) return;
+    if (!boxed) return;
     auto measured = detail::guarded<MassProperties>(
         "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(copy, origin); });
     if (measured) properties = *measured;
@@ -447,6 +802,18 @@ Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
     started->run();
   }
   return PreparedReference(std::move(state));
+}
+
+bool measuredAdaptively(const Shape& shape) {
+  if (shape.isNull()) return false;
+  const auto exact = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> { return integratesExactly(shape.occ()); });
+  return !exact || !*exact;
+}
+
+Result<PreparedReference> PreparedReference::prepareApart(const Shape& reference) {
+  auto prepared = prepare(reference);
+  if (prepared) prepared->m_state->waitCopied();
+  return prepared;
 }
 
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate) {
@@ -531,7 +898,17 @@ Result<ShapeComparison> compareWith(const PreparedReference::State& state, const
   auto keys = detail::guarded<std::optional<BoundaryKeys>>(
       "shape comparison",
       [&]() -> Result<std::optional<BoundaryKeys>> { return boundaryKeysOf(reference.reference, candidate.occ(), origin); });
-  const bool differencesNeeded = keys.ok() && !keys->has_value();
+  // Matched at the loosest tolerance a comparison allows, the boundaries may spare the booleans
+  // (the figures tell the tolerance that holds); unmatched, the booleans are needed whatever
+  // the figures come to.
+  bool looselyMatched = false;
+  if (keys.ok() && keys->has_value()) {
+    const auto matched = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      return sameBoundary(**keys, kBoundaryMatchTolerance, reference.size);
+    });
+    looselyMatched = matched.ok() && *matched;
+  }
+  const bool differencesNeeded = keys.ok() && !looselyMatched;
   std::optional<Result<MassProperties>> measured;
   std::optional<Result<std::pair<double, double>>> differences;
   MeasuredAlongside beside;
@@ -574,7 +951,8 @@ Result<ShapeComparison> compareWith(const PreparedReference::State& state, const
     const double area = std::max(r.surfaceArea, c.surfaceArea);
     const double matchTolerance = std::min(kBoundaryMatchTolerance, 0.5 * kShapeVolumeTolerance * r.volume / area);
     if (area > 0.0 && !keys) return keys.error();
-    out.boundariesMatched = area > 0.0 && keys->has_value() && sameBoundary(**keys, matchTolerance, out.size);
+    out.boundariesMatched = area > 0.0 && looselyMatched &&
+                            (matchTolerance >= kBoundaryMatchTolerance || sameBoundary(**keys, matchTolerance, out.size));
     if (!out.boundariesMatched) {
       if (!differences) differences.emplace(differenceVolumes(reference.reference, candidate.occ(), origin));
       if (!*differences) return differences->error();

@@ -58,8 +58,9 @@ struct ShapeComparison {
   double momentDifference = 0.0;  ///< largest |inertia entry change| / largest reference moment
   double referenceOnly = 0.0;     ///< volume of reference minus candidate
   double candidateOnly = 0.0;     ///< volume of candidate minus reference
-  /// Whether the two boundaries were found one, face for face, so that both differences are
-  /// empty without the booleans.
+  /// Whether the two boundaries were found one, face for face or, where their faces are split
+  /// otherwise, as the regions they cover on each surface, so that both differences are empty
+  /// without the booleans.
   bool boundariesMatched = false;
   /// The aspects beyond their tolerances, in the order of ShapeAspect; empty when the solids
   /// are one shape. A figure that is no number counts as beyond.
@@ -67,6 +68,11 @@ struct ShapeComparison {
 
   bool same() const { return differences.empty(); }
 };
+
+/// Whether a comparison measures shape by the adaptive integration (it has a freeform face, or
+/// an edge of another curve than a line, a circle or an ellipse), which takes seconds on a part
+/// of many such faces where the fixed one takes milliseconds.
+bool measuredAdaptively(const Shape& shape);
 
 /// reference and candidate (each a solid, or a compound of solids) measured and compared.
 /// Errors: InvalidArgument (a null shape, or a reference that encloses no volume), and the
@@ -86,9 +92,9 @@ Result<ShapeComparison> compareShapesInTurn(const PreparedReference& reference, 
 /// of its own, while the caller goes on (reading back the candidate, say): what
 /// compareShapes(prepared, candidate) finds is what compareShapes(reference, candidate) finds,
 /// figure for figure. The thread reads the reference only to copy it, and the caller leaves the
-/// reference alone until the comparison, which waits for the copy before it measures the
-/// candidate and for the thread before it goes on; the prepared reference waits for it too
-/// when it goes.
+/// reference alone until the copy is made (at the latest the comparison, which waits for the
+/// copy before it measures the candidate and for the thread before it goes on); the prepared
+/// reference waits for it too when it goes.
 class PreparedReference {
 public:
   PreparedReference(PreparedReference&&) noexcept;
@@ -101,6 +107,11 @@ public:
   /// InvalidArgument (a null shape, or a shape without a solid); a shape without extent, or one
   /// that cannot be copied, is refused by the comparison.
   static Result<PreparedReference> prepare(const Shape& reference);
+  /// The measuring of reference started as prepare starts it, handed back once the copy is
+  /// made: the caller may then go on working on the reference (in place too) while the copy is
+  /// measured, so that a reference prepared long before the candidate is made costs the
+  /// comparison nothing. Errors: those of prepare.
+  static Result<PreparedReference> prepareApart(const Shape& reference);
 
   struct State;
 

@@ -19,6 +19,7 @@
 #include "platform/windows/TextConversion.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_set>
 
 namespace hoststandin::detail {
@@ -762,11 +763,28 @@ std::unordered_map<kernel::Shape, HostFeature*> PartModel::OwnersAfter(
     const std::unordered_map<kernel::Shape, HostFeature*>& before, const std::vector<kernel::Shape>& solids,
     const kernel::ShapeHistory& history, HostFeature* feature) const {
     // Faces kept keep their owner, and so do the faces a face was changed into; new ones
-    // belong to the feature.
+    // belong to the feature. A face that faces of several features became (the faces of one
+    // wall merged for a chamfer) belongs to the earliest of them in the history: the map before
+    // is in no fixed order, so whichever came first there would follow where the faces lie in
+    // memory.
+    std::unordered_map<const HostFeature*, std::size_t> position;
+    for (std::size_t i = 0; i < features.size(); ++i) position.emplace(features[i].p, i);
+    const auto earlier = [&](const HostFeature* a, const HostFeature* b) {
+        // Features out of the history (none, or taken out) come last, among themselves by name.
+        const auto rank = [&](const HostFeature* f) {
+            const auto found = position.find(f);
+            return std::make_tuple(f == nullptr, found == position.end() ? features.size() : found->second,
+                                   f == nullptr ? std::wstring() : f->Name());
+        };
+        return rank(a) < rank(b);
+    };
     std::unordered_map<kernel::Shape, HostFeature*> changed;
     if (!history.isEmpty())
         for (const auto& [face, owner] : before)
-            for (const kernel::Shape& image : history.modified(face)) changed.emplace(image, owner);
+            for (const kernel::Shape& image : history.modified(face)) {
+                const auto [known, added] = changed.emplace(image, owner);
+                if (!added && known->second != owner && earlier(owner, known->second)) known->second = owner;
+            }
     std::unordered_map<kernel::Shape, HostFeature*> next;
     for (const kernel::Shape& solid : solids) {
         for (const kernel::Shape& face : kernel::facesOf(solid)) {

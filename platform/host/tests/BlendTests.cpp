@@ -276,6 +276,61 @@ TEST_F(BlendTest, ChamferRunsAcrossAWallHeldAsTwoFacesOnOnePlane) {
     EXPECT_TRUE(BodyMatches(hosttest::bevelledBox(kL, kW, kH, near, topPoint, 0.002, angle, true)));
 }
 
+
+TEST_F(BlendTest, AWallMergedForAChamferBelongsToTheEarliestFeatureThatMadeItsFaces) {
+    // Two bosses on the block, a 1 mm strip along the front and the rest behind it, leave the top
+    // as two faces of two features and each side wall as faces of the block and of a boss; the
+    // bevel of the top front edge reaches 2 mm back, so the walls are merged for it. Each merged
+    // wall is built anew several times, its faces lying elsewhere in memory every time.
+    constexpr double kBoss = 0.005;
+    constexpr double kStrip = 0.001;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        document.Release();
+        const std::wstring title = L"bosses" + std::to_wstring(round);
+        auto opened = host.OpenPartFromShape(hosttest::box(0, 0, 0, kL, kW, kH), title);
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+        hosttest::Extrusion boss;
+        boss.depth1 = kBoss;
+        SketchOnTop();
+        Rectangle(0, 0, kL, kStrip, kH);
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+        const std::wstring strip = LastFeatureName();
+        SketchOnTop();
+        Rectangle(0, kStrip, kL, kW, kH);
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+        ASSERT_NE(LastFeatureName(), strip);
+
+        ASSERT_TRUE(SelectFaceByRay({kL / 2, kStrip / 2, 1.0}, {0, 0, -1}));
+        CComPtr<IFace2> top = Selected<IFace2>(1);
+        ASSERT_TRUE(SelectEdgeAt({kL / 2, 0, kH + kBoss}));
+        SHORT topFlip = -1;
+        ASSERT_EQ(Selected<IEdge>(1)->GetChamferFlip(top, &topFlip), S_OK);
+        ASSERT_EQ(document->InsertFeatureChamfer(0.002, std::atan(0.5), topFlip), S_OK) << Failure();
+        ASSERT_EQ(LastFeatureType(), hostapi::kTypeChamfer);
+        ASSERT_EQ(FaceCount(), 7) << "each wall one face, and the bevel";
+
+        const struct {
+            const char* wall;
+            hosttest::Point3 from, direction;
+            std::wstring owner;
+        } walls[] = {
+            {"top, of both bosses", {kL / 2, kW / 2, 1.0}, {0, 0, -1}, strip},
+            {"front, of the block and the strip", {kL / 2, -1.0, kH / 2}, {0, 1, 0}, L"Imported1"},
+            {"left, of the block and both bosses", {-1.0, kW / 2, kH / 2}, {1, 0, 0}, L"Imported1"},
+            {"back, of the block and the boss behind", {kL / 2, 1.0, kH / 2}, {0, -1, 0}, L"Imported1"},
+        };
+        for (const auto& wall : walls) {
+            SCOPED_TRACE(wall.wall);
+            ASSERT_TRUE(SelectFaceByRay(wall.from, wall.direction));
+            CComPtr<IFeature> owner;
+            ASSERT_EQ(Selected<IFace2>(1)->GetFeature(&owner), S_OK);
+            EXPECT_EQ(hosttest::FeatureName(owner), wall.owner);
+        }
+        ASSERT_TRUE(host.CloseDocument(title));
+    }
+}
 TEST_F(BlendTest, FeatureManagerChamfersByTwoDistancesEqualDistancesAndAtAVertex) {
     // Two distances on the top front edge: 2 mm on the top face, 4 mm down the front.
     ASSERT_TRUE(SelectFaceByRay({kL / 2, kW / 2, 1.0}, {0, 0, -1}));

@@ -5,6 +5,10 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
@@ -14,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/ShapeComparison.h"
@@ -154,14 +159,107 @@ TEST(ShapeComparison, MatchesBoundariesFaceForFaceOnlyWhereTheyAreOne) {
       {"a plate of holes made twice", [] { return PlateOfHoles(0.0); }, [] { return PlateOfHoles(0.0); }, true, true},
       {"a plate of holes moved away and back", [] { return PlateOfHoles(0.0); },
        [&] { return Moved(Moved(PlateOfHoles(0.0), there), back); }, true, true},
-      // Split faces are left to the booleans, which find the halves one box.
+      // Faces split otherwise are matched by the regions they cover (see the test below).
       {"the box fused from two halves", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
-       [] { return kernel::fuse(Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)).value(); }, false,
+       [] { return kernel::fuse(Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)).value(); }, true,
        true},
       {"one hole moved by 10 micrometres", [] { return PlateOfHoles(0.0); }, [] { return PlateOfHoles(1e-5); }, false,
        false},
       {"one hole moved by a nanometre", [] { return PlateOfHoles(0.0); }, [] { return PlateOfHoles(1e-9); }, false, true},
       {"the wedge of another angle", [] { return Wedge(kPi / 2); }, [] { return Wedge(kPi / 2 + 1e-5); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto comparison = kernel::compareShapes(c.reference(), c.candidate());
+    ASSERT_TRUE(comparison.ok()) << comparison.error().message;
+    EXPECT_EQ(comparison->boundariesMatched, c.matched);
+    EXPECT_EQ(comparison->same(), c.same);
+    if (c.matched) {
+      EXPECT_EQ(comparison->referenceOnly, 0.0);
+      EXPECT_EQ(comparison->candidateOnly, 0.0);
+    }
+  }
+}
+
+/// A 100 x 80 x 20 mm plate with a 10 mm hole through it at (50 + shift, 40) mm, fused from the
+/// halves either side of x = split, each with its part of the hole: its top and bottom are two
+/// faces each, and so is the hole's wall where the split runs through it (split 100 mm or more
+/// leaves the plate whole).
+Shape PlateOfTwoHalves(double split, double shift) {
+  const Shape drill = Shape::fromOcc(
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.05 + shift, 0.04, -0.01), gp_Dir(0, 0, 1)), 0.01, 0.04).Shape());
+  if (split >= 0.1) return kernel::cut(Box(0, 0, 0, 0.1, 0.08, 0.02), drill).value();
+  const Shape left = kernel::cut(Box(0, 0, 0, split, 0.08, 0.02), drill).value();
+  const Shape right = kernel::cut(Box(split, 0, 0, 0.1 - split, 0.08, 0.02), drill).value();
+  return kernel::fuse(left, right).value();
+}
+
+/// The shape turned about the axis by angle.
+Shape Turned(const Shape& shape, const gp_Ax1& axis, double angle) {
+  gp_Trsf turn;
+  turn.SetRotation(axis, angle);
+  return Moved(shape, turn);
+}
+
+/// The shapes side by side in one compound, not fused.
+Shape CompoundOf(const std::vector<Shape>& shapes) {
+  TopoDS_Compound compound;
+  BRep_Builder builder;
+  builder.MakeCompound(compound);
+  for (const Shape& shape : shapes) builder.Add(compound, shape.occ());
+  return Shape::fromOcc(compound);
+}
+
+TEST(ShapeComparison, MatchesBoundariesSplitOtherwiseByTheRegionsTheyCover) {
+  struct Case {
+    const char* name;
+    std::function<Shape()> reference;
+    std::function<Shape()> candidate;
+    bool matched;
+    bool same;
+  };
+  const gp_Ax1 upright(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  const auto plate = [] { return PlateOfTwoHalves(0.1, 0.0); };  // one piece: the plate whole
+  const auto halves = [] {
+    return kernel::fuse(Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)).value();
+  };
+  const Case cases[] = {
+      {"the box whole and fused from two halves", halves, [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); }, true, true},
+      {"the box split across x and across y",
+       halves, [] { return kernel::fuse(Box(0, 0, 0, 0.04, 0.01, 0.02), Box(0, 0.01, 0, 0.04, 0.02, 0.02)).value(); },
+       true, true},
+      {"a plate whose hole's wall is split in two", plate, [] { return PlateOfTwoHalves(0.05, 0.0); }, true, true},
+      {"a plate split beside its hole and through it", [] { return PlateOfTwoHalves(0.02, 0.0); },
+       [] { return PlateOfTwoHalves(0.05, 0.0); }, true, true},
+      {"a cylinder whose seam lies elsewhere",
+       [] { return Shape::fromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.02, 0.03).Shape()); },
+       [&] {
+         return Turned(
+             Shape::fromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.02, 0.03).Shape()),
+             upright, 1.0);
+       },
+       true, true},
+      {"a ball whose seam lies elsewhere", [] { return Shape::fromOcc(BRepPrimAPI_MakeSphere(0.02).Shape()); },
+       [&] { return Turned(Shape::fromOcc(BRepPrimAPI_MakeSphere(0.02).Shape()), upright, 2.0); }, true, true},
+      {"a ring whose seams lie elsewhere",
+       [] { return Shape::fromOcc(BRepPrimAPI_MakeTorus(0.03, 0.01).Shape()); },
+       [&] {
+         return Turned(Shape::fromOcc(BRepPrimAPI_MakeTorus(0.03, 0.01).Shape()), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)),
+                       0.5);
+       },
+       true, true},
+      // Where the regions differ, or a face has no like on the other side, the booleans judge.
+      {"a plate of halves whose hole is 10 micrometres off", plate, [] { return PlateOfTwoHalves(0.05, 1e-5); }, false,
+       false},
+      {"halves 10 micrometres short of the box", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
+       [] { return kernel::fuse(Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.01999, 0.03, 0.02)).value(); }, false,
+       false},
+      // Their touching walls have no like on the box, and add to the area.
+      {"the halves side by side unfused", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
+       [] { return CompoundOf({Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)}); }, false, false},
+      // Every face has its like on one surface, but covers the region twice.
+      {"the box twice over", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
+       [] { return CompoundOf({Box(0, 0, 0, 0.04, 0.03, 0.02), Box(0, 0, 0, 0.04, 0.03, 0.02)}); }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +291,8 @@ void ExpectSameProperties(const kernel::MassProperties& a, const kernel::MassPro
 // candidate's side gives for the same shape measured in place: compared with itself, a solid
 // differs in nothing, not even in the last digit; and the comparison of a prepared reference
 // with another solid is the one compareShapes gives, and the one it gives with each step taken
-// in turn (the candidate measured in place, not beside the booleans).
+// in turn (the candidate measured in place, not beside the booleans), and the one a reference
+// prepared apart gives.
 TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
   struct Case {
     const char* name;
@@ -241,6 +340,16 @@ TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
     EXPECT_EQ(ahead->boundariesMatched, plain->boundariesMatched);
     EXPECT_EQ(AspectsOf(*ahead), AspectsOf(*plain));
 
+    // Prepared apart, its copy made before the caller goes on: the same figures.
+    auto apart = kernel::PreparedReference::prepareApart(reference);
+    ASSERT_TRUE(apart.ok()) << apart.error().message;
+    const auto fromApart = kernel::compareShapes(*apart, other);
+    ASSERT_TRUE(fromApart.ok()) << fromApart.error().message;
+    ExpectSameProperties(fromApart->reference, plain->reference);
+    ExpectSameProperties(fromApart->candidate, plain->candidate);
+    EXPECT_EQ(fromApart->boundariesMatched, plain->boundariesMatched);
+    EXPECT_EQ(AspectsOf(*fromApart), AspectsOf(*plain));
+
     // Each step in turn, the candidate measured in place before the booleans: the same figures.
     auto third = kernel::PreparedReference::prepare(reference);
     ASSERT_TRUE(third.ok()) << third.error().message;
@@ -258,6 +367,24 @@ TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
       EXPECT_EQ(ahead->differences[i].measured, inTurn->differences[i].measured);
       EXPECT_EQ(ahead->differences[i].allowed, inTurn->differences[i].allowed);
     }
+  }
+}
+
+TEST(ShapeComparison, TellsWhichShapesAreMeasuredAdaptively) {
+  const struct {
+    const char* name;
+    Shape shape;
+    bool adaptive;
+  } cases[] = {
+      {"a plate of holes", PlateOfHoles(0.0), false},
+      {"a filleted block", testsupport::filletedBlock(0.04, 0.03, 0.02, 0.004), false},
+      {"a barrel with a band (a freeform side)", testsupport::barrelWithBandFeature(0.02, 0.004, 0.06, 0.02, 0.01, 0.003),
+       true},
+      {"nothing", Shape(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kernel::measuredAdaptively(c.shape), c.adaptive);
   }
 }
 
