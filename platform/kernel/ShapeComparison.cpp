@@ -29,8 +29,17 @@
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <latch>
 #include <optional>
 #include <string>
@@ -718,9 +727,12 @@ bool within(double measured, double allowed) { return measured <= allowed; }
 }  // namespace
 
 /// The reference's side of a comparison: the shape the boundary match and the booleans read,
-/// the point the properties are integrated about, the box's diagonal, and its properties. A
-/// thread of their own copies the shape, finds the copy's box and measures the copy; the
-/// caller only starts it.
+/// the point the properties are integrated about, the box's diagonal, and its properties.
+/// Prepared, a thread of their own copies the shape, finds the copy's box and measures the
+/// copy; the caller only starts it. Prepared apart, the copy is made here and a child process
+/// finds its box and measures it: the caller goes on recognising the part, whose modelling
+/// operations rehearse in child processes of their own, and a process that forks while a
+/// thread of it runs the kernel hands its children whatever locks that thread holds.
 struct PreparedReference::State {
   TopoDS_Shape reference;
   gp_Pnt origin;
@@ -734,35 +746,64 @@ struct PreparedReference::State {
   /// Set by the thread after placed; read only once it has ended.
   std::optional<MassProperties> properties;
   std::optional<Error> measureFailure;
+  /// The child that measures a reference prepared apart, and the pipe its figures come back
+  /// through; -1 once it has been waited for (or where there is none).
+  pid_t child = -1;
+  int childOutput = -1;
+  bool measuredApart = false;
 
   /// The copy made: the caller may change the reference.
   void waitCopied() { copied.wait(); }
   /// The copy and the box made: the origin and the size may be read.
-  void waitPlaced() { placed.wait(); }
-  /// The properties measured: the thread waited for.
+  void waitPlaced() {
+    if (measuredApart) collect();
+    placed.wait();
+  }
+  /// The properties measured: the thread or the child waited for.
   void wait() {
+    if (measuredApart) collect();
     if (worker.joinable()) worker.join();
   }
-  ~State() { wait(); }
+  ~State() {
+    if (measuredApart) {
+      // Prepared and never compared: the child's figures are not wanted.
+      ::kill(child, SIGKILL);
+      reap();
+      ::close(childOutput);
+      measuredApart = false;
+    }
+    wait();
+  }
 
   /// The thread's work: the copy, its box, its properties. The copy comes first, so that a
-  /// caller that waits for it alone (prepareApart) waits least: the box of a freeform part
-  /// takes far longer than its copy, and the copy's box is the reference's.
+  /// caller that waits for it alone waits least: the box of a freeform part takes far longer
+  /// than its copy, and the copy's box is the reference's.
   void run() {
     TopoDS_Shape copy;
-    const auto made = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
-      // Geometry and all: what is measured shares nothing with what the caller goes on with.
-      BRepBuilderAPI_Copy copier(reference, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
-      if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
-      copy = copier.Shape();
-      return true;
-    });
+    const auto made = copyOf(reference, copy);
     if (!made) placeFailure = made.error();
     copied.count_down();
     if (!made) {
       placed.count_down();
       return;
     }
+    place(copy);
+    placed.count_down();
+    if (!placeFailure) measure(copy);
+  }
+
+  static Result<bool> copyOf(const TopoDS_Shape& shape, TopoDS_Shape& copy) {
+    return detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      // Geometry and all: what is measured shares nothing with what the caller goes on with.
+      BRepBuilderAPI_Copy copier(shape, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+      if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
+      copy = copier.Shape();
+      return true;
+    });
+  }
+
+  /// The origin and the size from the copy's box; placeFailure where it has none.
+  void place(const TopoDS_Shape& copy) {
     const auto boxed = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
       Bnd_Box box;
       BRepBndLib::AddOptimal(copy, box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
@@ -774,12 +815,97 @@ struct PreparedReference::State {
       return true;
     });
     if (!boxed) placeFailure = boxed.error();
-    placed.count_down();
-    if (!boxed) return;
+  }
+
+  void measure(const TopoDS_Shape& copy) {
     auto measured = detail::guarded<MassProperties>(
         "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(copy, origin); });
     if (measured) properties = *measured;
     else measureFailure = measured.error();
+  }
+
+  /// The child's report: the origin, the size and the properties, each number in hexadecimal
+  /// so that it comes back bit for bit; a report of one word where the copy has no box.
+  std::string report() const {
+    if (placeFailure) return "unplaced\n";
+    if (!properties) return "unmeasured\n";
+    std::vector<double> numbers{origin.X(), origin.Y(), origin.Z(), size, properties->volume, properties->surfaceArea,
+                                properties->centroid.x, properties->centroid.y, properties->centroid.z};
+    for (const auto& row : properties->inertia) numbers.insert(numbers.end(), row.begin(), row.end());
+    numbers.insert(numbers.end(), properties->principalMoments.begin(), properties->principalMoments.end());
+    for (const Vector& axis : properties->principalAxes) numbers.insert(numbers.end(), {axis.x, axis.y, axis.z});
+    std::string out = "measured";
+    char number[64];
+    for (double value : numbers) {
+      std::snprintf(number, sizeof number, " %a", value);
+      out += number;
+    }
+    return out + "\n";
+  }
+
+  /// Whether the report is one a child of this process wrote; sets the figures it holds.
+  bool takeReport(const std::string& text) {
+    if (text.rfind("measured ", 0) != 0) return false;
+    std::vector<double> numbers;
+    const char* at = text.c_str() + std::strlen("measured");
+    while (*at == ' ') {
+      char* end = nullptr;
+      const double value = std::strtod(at + 1, &end);
+      if (end == at + 1) return false;
+      numbers.push_back(value);
+      at = end;
+    }
+    if (*at != '\n' || numbers.size() != 4 + 5 + 9 + 3 + 9) return false;
+    std::size_t i = 0;
+    origin = gp_Pnt(numbers[0], numbers[1], numbers[2]);
+    size = numbers[3];
+    i = 4;
+    MassProperties made;
+    made.volume = numbers[i++];
+    made.surfaceArea = numbers[i++];
+    made.centroid = {numbers[i], numbers[i + 1], numbers[i + 2]};
+    i += 3;
+    for (auto& row : made.inertia)
+      for (double& value : row) value = numbers[i++];
+    for (double& value : made.principalMoments) value = numbers[i++];
+    for (Vector& axis : made.principalAxes) {
+      axis = {numbers[i], numbers[i + 1], numbers[i + 2]};
+      i += 3;
+    }
+    properties = made;
+    return true;
+  }
+
+  void reap() {
+    if (child <= 0) return;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    child = -1;
+  }
+
+  /// The child's figures taken; where it crashed, was stopped or could not place or measure
+  /// the copy, the copy is placed and measured here, so that the failure, if any, is told as
+  /// the thread would tell it.
+  void collect() {
+    measuredApart = false;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(childOutput, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(childOutput);
+    childOutput = -1;
+    reap();
+    if (!takeReport(text)) {
+      properties.reset();
+      place(reference);
+      if (!placeFailure) measure(reference);
+    }
+    placed.count_down();
   }
 };
 
@@ -788,10 +914,19 @@ PreparedReference::PreparedReference(PreparedReference&&) noexcept = default;
 PreparedReference& PreparedReference::operator=(PreparedReference&&) noexcept = default;
 PreparedReference::~PreparedReference() = default;
 
-Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
+namespace {
+
+Result<bool> comparable(const Shape& reference) {
   if (reference.isNull()) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
   if (!hasSolid(reference.occ()))
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
+  return true;
+}
+
+}  // namespace
+
+Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
+  if (auto refused = comparable(reference); !refused) return refused.error();
   auto state = std::make_unique<State>();
   state->reference = reference.occ();
   State* const started = state.get();
@@ -811,9 +946,47 @@ bool measuredAdaptively(const Shape& shape) {
 }
 
 Result<PreparedReference> PreparedReference::prepareApart(const Shape& reference) {
-  auto prepared = prepare(reference);
-  if (prepared) prepared->m_state->waitCopied();
-  return prepared;
+  if (auto refused = comparable(reference); !refused) return refused.error();
+  auto state = std::make_unique<State>();
+  TopoDS_Shape copy;
+  // The comparison reads the part as it was prepared, whatever the caller does to it after.
+  if (!State::copyOf(reference.occ(), copy)) return prepare(reference);
+  state->reference = copy;
+  state->copied.count_down();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    state->place(copy);
+    if (!state->placeFailure) state->measure(copy);
+    state->placed.count_down();
+    return PreparedReference(std::move(state));
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    state->place(copy);
+    if (!state->placeFailure) state->measure(copy);
+    const std::string text = state->report();
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = ::write(fds[1], text.data() + written, text.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    state->place(copy);
+    if (!state->placeFailure) state->measure(copy);
+    state->placed.count_down();
+    return PreparedReference(std::move(state));
+  }
+  state->child = pid;
+  state->childOutput = fds[0];
+  state->measuredApart = true;
+  return PreparedReference(std::move(state));
 }
 
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate) {

@@ -107,10 +107,13 @@ public:
   /// InvalidArgument (a null shape, or a shape without a solid); a shape without extent, or one
   /// that cannot be copied, is refused by the comparison.
   static Result<PreparedReference> prepare(const Shape& reference);
-  /// The measuring of reference started as prepare starts it, handed back once the copy is
-  /// made: the caller may then go on working on the reference (in place too) while the copy is
-  /// measured, so that a reference prepared long before the candidate is made costs the
-  /// comparison nothing. Errors: those of prepare.
+  /// The measuring of reference started on a copy made here, in a child process: the caller
+  /// may then go on working on the reference (in place too, and with modelling operations that
+  /// fork children of their own, which a thread running the kernel beside them would hand its
+  /// locks) while the copy is measured, so that a reference prepared long before the candidate
+  /// is made costs the comparison nothing. The comparison reads the copy, the part as it was
+  /// prepared. Where no child can be had, or it ends without its figures, the copy is measured
+  /// here. Errors: those of prepare.
   static Result<PreparedReference> prepareApart(const Shape& reference);
 
   struct State;

@@ -2,6 +2,10 @@
 // are the same, moved, turned, mirrored or missing a hole, and the figures it gives.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
+
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -407,6 +411,33 @@ TEST(ShapeComparison, APreparedReferenceStandsOnItsOwn) {
   ExpectSameProperties(twice->reference, compared->reference);
   EXPECT_FALSE(twice->same());
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(kernel::PreparedReference::prepare(PlateOfHoles(0.0)).ok());
+}
+
+// Prepared apart, a reference is measured by a child process of its own: compared, or dropped
+// before it is compared, it leaves no child behind, and a refusal still comes before any child.
+TEST(ShapeComparison, AReferencePreparedApartLeavesNoChildBehind) {
+  const Shape barrel = testsupport::barrelWithBandFeature(0.02, 0.004, 0.06, 0.02, 0.01, 0.003);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(kernel::PreparedReference::prepareApart(barrel).ok());
+  {
+    auto apart = kernel::PreparedReference::prepareApart(barrel);
+    ASSERT_TRUE(apart.ok()) << apart.error().message;
+    const auto compared = kernel::compareShapes(*apart, barrel);
+    ASSERT_TRUE(compared.ok()) << compared.error().message;
+    EXPECT_TRUE(compared->same());
+    const auto plain = kernel::compareShapes(barrel, barrel);
+    ASSERT_TRUE(plain.ok()) << plain.error().message;
+    ExpectSameProperties(compared->reference, plain->reference);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(compared->reference.principalAxes[i].x, plain->reference.principalAxes[i].x);
+      EXPECT_EQ(compared->reference.principalAxes[i].z, plain->reference.principalAxes[i].z);
+    }
+    EXPECT_EQ(compared->size, plain->size);
+  }
+  EXPECT_EQ(kernel::PreparedReference::prepareApart(Shape()).error().code, kernel::ErrorCode::InvalidArgument);
+  int status = 0;
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(ShapeComparison, RefusesWhatIsNoSolid) {
