@@ -15,6 +15,7 @@
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
 #include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/ShapeComparison.h"
@@ -924,13 +925,16 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                 std::optional<RebuildJudgement> judged;
                 std::string why;
             };
-            auto readBack = std::async(std::launch::async, [&, text = host.LastSavedText(rebuiltTitle)]() {
+            auto beside = std::make_shared<kernel::detail::KernelThreadBeside>();
+            auto readBack = std::async(std::launch::async, [&, beside, text = host.LastSavedText(rebuiltTitle)]() mutable {
                 ReadBack back;
                 if (const auto measured = ReadWrittenRebuild(text, *output, back.why))
                     back.judged = JudgeWrittenRebuild(importedVolume, importedSolid, *measured,
                                                       reference ? &*reference : nullptr);
+                beside.reset();
                 return back;
             });
+            beside.reset();
             const auto tellReadBack = [&]() {
                 const ReadBack back = readBack.get();
                 if (back.judged) {

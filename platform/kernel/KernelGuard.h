@@ -60,6 +60,19 @@ struct HandBack {
 std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
                                   const HandBack* handBack = nullptr);
 
+/// While one lives, a thread of the program besides the caller's may run the kernel: the
+/// operations that would rehearse in a child process run here instead, within their time
+/// limits. A child forked while another thread runs the kernel gets whatever locks that thread
+/// holds (the kernel's own, the allocator's), and may wait on them for ever. Made before the
+/// thread starts and ended once its kernel work is done.
+class KernelThreadBeside {
+public:
+  KernelThreadBeside();
+  ~KernelThreadBeside();
+  KernelThreadBeside(const KernelThreadBeside&) = delete;
+  KernelThreadBeside& operator=(const KernelThreadBeside&) = delete;
+};
+
 /// The kernel's counts of operations rehearsed, stopped and cut short by the budget, and the
 /// taking back of those whose outcomes a caller set aside unused (operations it ran ahead of
 /// their turn, on a path it did not take after all).

@@ -68,6 +68,8 @@ std::atomic<unsigned long> g_stopped{0};
 std::atomic<unsigned long> g_rehearsed{0};
 /// Set in a rehearsal's child process: an operation inside it is not rehearsed again.
 bool g_inRehearsal = false;
+/// How many KernelThreadBeside live.
+std::atomic<int> g_threadsBeside{0};
 
 std::optional<Clock::time_point> budgetDeadline() {
     const std::lock_guard<std::mutex> lock(g_budgetMutex);
@@ -938,7 +940,7 @@ StartedRehearsal::StartedRehearsal(const char* operation, std::function<void(con
     state.body = std::move(body);
     state.handBack = handBack;
     state.started = Clock::now();
-    if (g_inRehearsal) return;
+    if (g_inRehearsal || g_threadsBeside.load() > 0) return;
     Error refused;
     state.window = windowFor(operation, refused);
     if (!state.window) {
@@ -1062,6 +1064,9 @@ std::optional<Error> StartedRehearsal::finish() {
     }
     return state.runHere();
 }
+
+KernelThreadBeside::KernelThreadBeside() { ++g_threadsBeside; }
+KernelThreadBeside::~KernelThreadBeside() { --g_threadsBeside; }
 
 std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
                                   const HandBack* handBack) {

@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <latch>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -751,6 +752,8 @@ struct PreparedReference::State {
   pid_t child = -1;
   int childOutput = -1;
   bool measuredApart = false;
+  /// Held while the thread runs: the kernel does not fork its rehearsals meanwhile.
+  std::unique_ptr<detail::KernelThreadBeside> beside;
 
   /// The copy made: the caller may change the reference.
   void waitCopied() { copied.wait(); }
@@ -930,10 +933,15 @@ Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
   auto state = std::make_unique<State>();
   state->reference = reference.occ();
   State* const started = state.get();
+  started->beside = std::make_unique<detail::KernelThreadBeside>();
   try {
-    started->worker = std::thread([started] { started->run(); });
+    started->worker = std::thread([started] {
+      started->run();
+      started->beside.reset();
+    });
   } catch (const std::system_error&) {
     // No thread to be had: the reference is measured here and now.
+    started->beside.reset();
     started->run();
   }
   return PreparedReference(std::move(state));
@@ -1017,10 +1025,12 @@ public:
     });
     if (!copied || !*copied) return false;
     m_origin = origin;
+    auto beside = std::make_shared<detail::KernelThreadBeside>();
     try {
-      m_worker = std::thread([this] {
+      m_worker = std::thread([this, beside]() mutable {
         m_measured.emplace(detail::guarded<MassProperties>(
             "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(m_copy, m_origin); }));
+        beside.reset();
       });
     } catch (const std::system_error&) {
       return false;

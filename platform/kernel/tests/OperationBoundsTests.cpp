@@ -112,6 +112,31 @@ TEST(OperationBoundsTest, RehearsalOutcomeStandsForTheRunHere) {
   EXPECT_EQ(ranHere, 1);
 }
 
+// While another thread of the program may run the kernel, nothing forks: the operation runs
+// here alone, once, and gives its own outcome; once that thread is done, it rehearses again.
+TEST(OperationBoundsTest, WhileAThreadBesideRunsTheKernelOperationsRunHereWithoutRehearsal) {
+  const auto run = [](int& ranHere) {
+    return kernel::detail::rehearsed<int>("chamfer", [&](const Message_ProgressRange&) -> kernel::Result<int> {
+      ++ranHere;
+      return 7;
+    });
+  };
+  int ranHere = 0;
+  const unsigned long before = kernel::detail::operationCounts().rehearsed;
+  {
+    const kernel::detail::KernelThreadBeside beside;
+    const auto result = run(ranHere);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(*result, 7);
+  }
+  EXPECT_EQ(ranHere, 1);
+  EXPECT_EQ(kernel::detail::operationCounts().rehearsed, before);
+  const auto afterwards = run(ranHere);
+  ASSERT_TRUE(afterwards) << afterwards.error().message;
+  EXPECT_EQ(ranHere, 2);
+  EXPECT_EQ(kernel::detail::operationCounts().rehearsed, before + 1);
+}
+
 TEST(OperationBoundsTest, AlgorithmThatChecksItsProgressIsStoppedInProcess) {
   const TimeLimit limit(0.3);
   const auto start = Clock::now();
