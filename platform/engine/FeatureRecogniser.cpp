@@ -307,7 +307,8 @@ private:
     /// faces found before.
     static bool WholeValid(const kernel::Shape& solid) {
         auto valid = kernel::detail::guarded<bool>("validity check", [&]() -> kernel::Result<bool> {
-            return kernel::detail::validByParts(solid) || BRepCheck_Analyzer(solid.occ()).IsValid();
+            return (kernel::detail::validByParts(solid) || BRepCheck_Analyzer(solid.occ()).IsValid()) &&
+                   kernel::detail::shellsManifold(solid);
         });
         if (!valid || !*valid) return false;
         kernel::detail::rememberValid(solid);
