@@ -14,6 +14,7 @@
 #include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
+#include "platform/kernel/VolumeBeside.h"
 #include "platform/modeler/detail/AttributeStore.h"
 #include "platform/modeler/detail/HostBridge.h"
 
@@ -27,8 +28,12 @@
 #include <TopoDS.hxx>
 #include <BRepTools_History.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pnt.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace enginestandin {
 
@@ -204,6 +210,7 @@ private:
         if (!volume) return false;
         kernel::detail::rememberVolume(result, *volume);
         if (std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) {
+            const double bySum = expected;
             // The body's volume changes by the sum of the solids only where they do not
             // overlap (passages that cross share the air where they meet); solids that do
             // must change it by the volume of their union, which it does exactly when each
@@ -219,10 +226,20 @@ private:
                 expected += fuse ? filled : -filled;
             }
             if (!overlapping || std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) {
-                // A fill cut off by the stock's leaning sides is balanced by volumes
-                // integrated to a fixed precision instead; the step then adds what the body shows.
-                if (!HoldsTrimmedFill(depressions, protrusions) ||
-                    !PreciselyBalanced(m_current, result, depressions, protrusions))
+                // The whole integration takes each solid's volume about the centre of its own
+                // vertices, which moves with every step; where the body's faces meet only
+                // within their tolerance (an imported part's do), the volume taken depends on
+                // that point by far more than the tolerance. The step is balanced on the
+                // volume taken about the point the body's was, through the faces it changed. A
+                // fill cut off by the stock's leaning sides is balanced by volumes integrated
+                // to a fixed precision instead. Either way the step then adds what the body shows.
+                const std::optional<double> changed = VolumeOverChanges(result);
+                const auto balances = [&](double target) {
+                    return changed && std::fabs(*changed - target) <= kVolumeTolerance * m_originalVolume;
+                };
+                if (!balances(bySum) && !(overlapping && balances(expected)) &&
+                    (!HoldsTrimmedFill(depressions, protrusions) ||
+                     !PreciselyBalanced(m_current, result, depressions, protrusions)))
                     return false;
                 expected = *volume;
             }
@@ -246,11 +263,52 @@ private:
         return *integrated;
     }
 
+    /// The volume of the solid, a step's result, taken about the point the body's volume before
+    /// the step was: that volume, less the shares of the faces the step took away and plus those
+    /// of the faces it made, each integrated as the whole integration integrates it, so that
+    /// the faces the step left alone count the same on both sides. None where the two solids
+    /// are placed apart.
+    std::optional<double> VolumeOverChanges(const kernel::Shape& solid) const {
+        auto measured = kernel::detail::guarded<double>("volume", [&]() -> kernel::Result<double> {
+            const TopoDS_Shape& after = solid.occ();
+            const TopoDS_Shape& before = m_current.occ();
+            if (!after.Location().IsEqual(before.Location()))
+                return kernel::Error{kernel::ErrorCode::InvalidArgument, "the solids are placed apart"};
+            TopTools_IndexedMapOfShape old;
+            TopExp::MapShapes(before, TopAbs_FACE, old);
+            int uses = 0;
+            for (TopExp_Explorer it(before, TopAbs_FACE); it.More(); it.Next()) ++uses;
+            if (uses != old.Extent()) return kernel::Error{kernel::ErrorCode::InvalidArgument, "a face used twice"};
+            std::vector<char> kept(static_cast<std::size_t>(old.Extent()), 0);
+            std::vector<TopoDS_Face> made;
+            for (TopExp_Explorer it(after, TopAbs_FACE); it.More(); it.Next()) {
+                const int index = old.FindIndex(it.Current());
+                if (index > 0 && !kept[static_cast<std::size_t>(index - 1)] && old(index).IsEqual(it.Current())) {
+                    kept[static_cast<std::size_t>(index - 1)] = 1;
+                } else {
+                    made.push_back(TopoDS::Face(it.Current()));
+                }
+            }
+            // Any one point serves for the faces that changed: they close up among themselves.
+            gp_Pnt origin(0.0, 0.0, 0.0);
+            origin.Transform(after.Location());
+            double value = m_currentVolume;
+            for (int i = 1; i <= old.Extent(); ++i)
+                if (!kept[static_cast<std::size_t>(i - 1)])
+                    value -= kernel::detail::faceVolumeShare(TopoDS::Face(old(i)), origin);
+            for (const TopoDS_Face& face : made) value += kernel::detail::faceVolumeShare(face, origin);
+            return value;
+        });
+        if (!measured) return std::nullopt;
+        return *measured;
+    }
+
     /// Whether the whole solid passes the full validity check, whatever a check of its changed
     /// faces found before.
     static bool WholeValid(const kernel::Shape& solid) {
         auto valid = kernel::detail::guarded<bool>("validity check", [&]() -> kernel::Result<bool> {
-            return kernel::detail::validByParts(solid) || BRepCheck_Analyzer(solid.occ()).IsValid();
+            return (kernel::detail::validByParts(solid) || BRepCheck_Analyzer(solid.occ()).IsValid()) &&
+                   kernel::detail::shellsManifold(solid);
         });
         if (!valid || !*valid) return false;
         kernel::detail::rememberValid(solid);

@@ -38,6 +38,10 @@ bool facesValid(const std::vector<std::pair<Shape, Shape>>& facesAndSources);
 /// the wires). False when it does not, or is another shape: then only the full check can tell.
 bool validByParts(const Shape& shape);
 
+/// True when no shell of shape uses an edge in more than two of its faces (a seam counts once):
+/// BRepCheck passes a solid whose pieces touch along a line, which the validity check refuses.
+bool shellsManifold(const Shape& shape);
+
 /// The volume of shape when it is among the shapes measured or remembered last.
 std::optional<double> knownVolume(const Shape& shape);
 

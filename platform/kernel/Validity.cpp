@@ -277,8 +277,27 @@ bool faceValid(const TopoDS_Face& face) {
   return true;
 }
 
+/// The first fault of a shell of shape that uses an edge in more than two of its faces (a seam
+/// counts once, in its one face): "shell 2: edge 7 bounds 4 of its faces". Such a shell passes
+/// BRepCheck, but it is two pieces of the solid that touch along a line, and a closed shell of a
+/// STEP file cannot hold it. Empty when there is none.
+std::string edgeSharedBeyondTwo(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape shells;
+  TopExp::MapShapes(shape, TopAbs_SHELL, shells);
+  for (int i = 1; i <= shells.Extent(); ++i) {
+    TopTools_IndexedDataMapOfShapeListOfShape faces;
+    TopExp::MapShapesAndUniqueAncestors(shells(i), TopAbs_EDGE, TopAbs_FACE, faces);
+    for (int e = 1; e <= faces.Extent(); ++e)
+      if (faces(e).Extent() > 2)
+        return "shell " + std::to_string(i - 1) + ": edge " + std::to_string(e - 1) + " bounds " +
+               std::to_string(faces(e).Extent()) + " of its faces";
+  }
+  return {};
+}
+
 /// True when the shells and solids of shape pass the checks of their own level.
 bool shellsAndSolidsValid(const TopoDS_Shape& shape) {
+  if (!edgeSharedBeyondTwo(shape).empty()) return false;
   TopTools_IndexedMapOfShape shells;
   TopExp::MapShapes(shape, TopAbs_SHELL, shells);
   for (int i = 1; i <= shells.Extent(); ++i) {
@@ -471,7 +490,11 @@ Status fullCheck(const Shape& shape) {
     // goes to the check of the whole, which also words the fault.
     if (validByParts(root)) return 0;
     BRepCheck_Analyzer analyzer(root);
-    if (analyzer.IsValid()) return 0;
+    if (analyzer.IsValid()) {
+      const std::string shared = edgeSharedBeyondTwo(root);
+      if (shared.empty()) return 0;
+      return makeError(ErrorCode::InvalidResult, shared);
+    }
     static const struct {
       TopAbs_ShapeEnum type;
       const char* name;
@@ -535,6 +558,12 @@ Status checkValidityBeside(const Shape& shape, const Shape& base) {
   if (!quick || !*quick) return checkValidity(shape);
   recentValidShapes().remember(shape);
   return {};
+}
+
+bool shellsManifold(const Shape& shape) {
+  if (shape.isNull()) return false;
+  auto manifold = guarded<bool>("validity check", [&]() -> Result<bool> { return edgeSharedBeyondTwo(shape.occ()).empty(); });
+  return manifold && *manifold;
 }
 
 bool validByParts(const Shape& shape) {

@@ -8,7 +8,8 @@ namespace kernel {
 
 /// Ok for a valid shape; otherwise an InvalidResult error naming the first faulty
 /// sub-shape (by its type and index in the shape's enumeration) and the fault,
-/// for example "edge 4: BRepCheck_InvalidCurveOnSurface". A shape among the few found valid
+/// for example "edge 4: BRepCheck_InvalidCurveOnSurface", or a shell that uses an edge in more
+/// than two of its faces ("shell 0: edge 7 bounds 4 of its faces"). A shape among the few found valid
 /// last (by a check, or as the copy of one) is not checked again.
 Status checkValidity(const Shape& shape);
 

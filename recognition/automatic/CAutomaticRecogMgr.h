@@ -232,10 +232,14 @@ public:
     int CreateCircleSketchOnFace(const MOD_FACE& face, const FRPosition& centre, double radius);
     int CreateCircleSketchOnFacePlane(const MOD_FACE& face, const FRPosition& centre, double radius);
     /// Opens the sketch through the face's plane (viaPlane 1) or by picking the face; error
-    /// code 0 first, 1001 when no sketch opened.
-    int SelectSketchSurface(const MOD_FACE& face, int viaPlane);
+    /// code 0 first, 1001 when no sketch opened. facingAway 1: the picked part face must face
+    /// against the face given (a boss's end face on the face it stands on), 0: the same way,
+    /// -1: either way.
+    int SelectSketchSurface(const MOD_FACE& face, int viaPlane, int facingAway = -1);
     int OpenSketchOnFacePlane(const MOD_FACE& face);
-    int OpenSketchByFacePick(const MOD_FACE& face);
+    /// Opens the sketch on the part face in the face's plane that a ray picks just inside its
+    /// outer loop, facing as facingAway says (see SelectSketchSurface); 0 when none is.
+    int OpenSketchByFacePick(const MOD_FACE& face, int facingAway = -1);
     /// The host's sketch-mode switch (opens a sketch on the selection, closes an open one).
     int InsertSketch();
     /// Stores the active sketch's transform in the document; 0 without an active sketch.

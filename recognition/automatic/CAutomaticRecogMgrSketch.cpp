@@ -120,10 +120,10 @@ void GetFacePlaneFrame(const FRPosition& point, const FRUnitVector& normal, FRPo
 
 // ---- opening the sketch -----------------------------------------------------------------------
 
-int CAutomaticRecogMgr::SelectSketchSurface(const MOD_FACE& face, int viaPlane) {
+int CAutomaticRecogMgr::SelectSketchSurface(const MOD_FACE& face, int viaPlane, int facingAway) {
     if (m_pDocument == nullptr) return 0;
     m_pDocument->m_nErrorCode = 0;
-    const int opened = viaPlane == 1 ? OpenSketchOnFacePlane(face) : OpenSketchByFacePick(face);
+    const int opened = viaPlane == 1 ? OpenSketchOnFacePlane(face) : OpenSketchByFacePick(face, facingAway);
     if (opened != 1) m_pDocument->m_nErrorCode = kErrorSketchFace;
     return opened;
 }
@@ -149,7 +149,7 @@ int CAutomaticRecogMgr::OpenSketchOnFacePlane(const MOD_FACE& face) {
     return 1;
 }
 
-int CAutomaticRecogMgr::OpenSketchByFacePick(const MOD_FACE& face) {
+int CAutomaticRecogMgr::OpenSketchByFacePick(const MOD_FACE& face, int facingAway) {
     if (face.isNULL() || m_pDocument == nullptr) return 0;
     if (face.geometry().type() != MIL_PLANE && face.analytic_type() != MIL_PLANE) return 0;
     const int edges = face.num_edges();
@@ -158,6 +158,7 @@ int CAutomaticRecogMgr::OpenSketchByFacePick(const MOD_FACE& face) {
     const FRVector planeNormal = face.planar_normal();
     MOD_COEDGE coedge = face.loop().start();
     bool picked = false;
+    CComPtr<IFace> selected;
     // The walk wraps round the loop when it has fewer coedges than the face has edges.
     for (int i = 0; i < edges && coedge.notNULL() && !picked; ++i, coedge = coedge.next()) {
         FRPosition p;
@@ -166,10 +167,20 @@ int CAutomaticRecogMgr::OpenSketchByFacePick(const MOD_FACE& face) {
         const FRUnitVector n = face.normal(p);
         FRPosition probe = p + normalise(FRVector(n) * FRVector(tangent)) * offset;
         picked = m_pDocument->PickFace(probe, planeNormal) == 1;
+        if (!picked) continue;
+        selected.Attach(GetSelectedFace(m_pDocument->GetModelDoc2()));
+        // The sketch takes the picked face's outward normal as its own, which the arcs are drawn
+        // for and which a cut runs against: a face of the profile's plane that faces the other
+        // way from the one asked for (a wall whose plane a feature's end face lies in, touching
+        // the profile along an edge) would turn both. Another probe may find the right one.
+        const bool away = selected && (MOD_FACE(static_cast<IUnknown*>(selected.p)).planar_normal() % planeNormal) < 0.0;
+        if (facingAway >= 0 && away != (facingAway == 1)) {
+            selected.Release();
+            m_pDocument->ClearSelection();
+            picked = false;
+        }
     }
     if (!picked) return 0;
-    CComPtr<IFace> selected;
-    selected.Attach(GetSelectedFace(m_pDocument->GetModelDoc2()));
     if (selected) m_SketchNormal = MOD_FACE(static_cast<IUnknown*>(selected.p)).planar_normal();
     InsertSketch();
     return ReadSketchTransform() == 1 ? 1 : 0;
@@ -304,7 +315,8 @@ int CAutomaticRecogMgr::CreateSketchOnFaceAlternate(const MOD_FACE& face, int re
 int CAutomaticRecogMgr::DrawProfileSketch(int count, const MOD_FACE* faces, int reverseArcs, int viaPlane,
                                           bool snapping, bool previousFirst) {
     if (m_pDocument == nullptr || count < 1 || faces == nullptr) return 0;
-    if (SelectSketchSurface(faces[0], viaPlane) != 1) return 0;
+    // Arcs turned are drawn for a sketch that faces away from the profile faces.
+    if (SelectSketchSurface(faces[0], viaPlane, reverseArcs == 1 ? 1 : 0) != 1) return 0;
     IModelDoc* document = m_pDocument->GetModelDoc();
     for (int f = 0; f < count; ++f) {
         const MOD_FACE& face = faces[f];

@@ -117,6 +117,9 @@ CMirrorPatternFeature* CPatternMgr::RecognitionForMirrorPattern(PatternTraitList
     m_mirrorTraitList.clear();
     std::unique_ptr<FRMirrorPattern> second = Mirror(sideA, sideB);
     if (!second) return nullptr;
+    // The engine pairs the candidates about the plane that pairs most of them, which need not be
+    // the reference pair's: the pattern mirrors about the plane its pairs were found for.
+    const MirrorPlane paired = PlaneOf(*second, PositionOf(seedTrait));
     MirrorFeatureList pairs = second->GetMirrorFeatureList();
     CObList seeds;
     auto pairUp = [&](const FRPatternInstanceTrait* trait) {
@@ -142,7 +145,7 @@ CMirrorPatternFeature* CPatternMgr::RecognitionForMirrorPattern(PatternTraitList
         pairUp(candidate);
     }
     pairUp(seedTrait);
-    auto* pattern = new CMirrorPatternFeature(seeds, plane.points[0], plane.points[1], plane.points[2]);
+    auto* pattern = new CMirrorPatternFeature(seeds, paired.points[0], paired.points[1], paired.points[2]);
     DeletePairs(pairs);
     return pattern;
 }
@@ -181,6 +184,9 @@ int CPatternMgr::AutoRecognitionForMirrorPattern(PatternTraitList& groupTraits, 
     sideB.push(r1);
     std::unique_ptr<FRMirrorPattern> second = Mirror(sideA, sideB);
     if (!second) return 0;
+    // The pairs are mirror images about the second fit's plane, which need not be the reference
+    // pair's.
+    const MirrorPlane paired = PlaneOf(*second, PositionOf(r0));
     MirrorFeatureList pairs = second->GetMirrorFeatureList();
     CPFTreeMgr* tree = nullptr;
     if (m_pDocument != nullptr) m_pDocument->GetParallelFeatureTreeMgr(tree);
@@ -197,7 +203,7 @@ int CPatternMgr::AutoRecognitionForMirrorPattern(PatternTraitList& groupTraits, 
             processed.AddTail(given->GetFeature());
             partners.push(pairs[q]->GetMirrorFeature());
         }
-        auto* pattern = new CMirrorPatternFeature(seeds, plane.points[0], plane.points[1], plane.points[2]);
+        auto* pattern = new CMirrorPatternFeature(seeds, paired.points[0], paired.points[1], paired.points[2]);
         CObList instanceNodes;
         CObject* none = nullptr;
         AssignDependentFeatures(partners, none, group, instanceNodes);

@@ -3,6 +3,12 @@
 #include "tests/support/Fixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <gp_Pln.hxx>
+#include <Geom_Plane.hxx>
+#include <Bnd_Box.hxx>
+#include <BRep_Builder.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <gp_Trsf.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -47,6 +53,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -808,6 +815,41 @@ kernel::Shape blockWithThroughCuts(double length, double width, double height, c
     part = cutShape(part, BRepPrimAPI_MakePrism(profile, along).Shape(), name);
   }
   return done(part, name);
+}
+
+kernel::Shape withSideTurned(const kernel::Shape& part, double angle) {
+  const char* name = "withSideTurned";
+  const TopoDS_Shape copy = BRepBuilderAPI_Copy(part.occ()).Shape();
+  BRep_Builder builder;
+  int turned = 0;
+  for (TopExp_Explorer it(copy, TopAbs_FACE); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Current());
+    const BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane) continue;
+    const gp_Pln plane = surface.Plane();
+    if (std::fabs(plane.Location().X()) > 1e-12 || std::fabs(std::fabs(plane.Axis().Direction().X()) - 1.0) > 1e-12)
+      continue;
+    Bnd_Box box;
+    BRepBndLib::Add(face, box);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt centre(0.0, (y0 + y1) / 2, (z0 + z1) / 2);
+    gp_Pln moved(centre, plane.Axis().Direction());
+    moved.Rotate(gp_Ax1(centre, gp_Dir(0, 1, 0)), angle);
+    TopLoc_Location location;
+    builder.UpdateFace(face, new Geom_Plane(moved), location, BRep_Tool::Tolerance(face));
+    // The face's top and bottom edges stand off the turned plane by their distance from the
+    // line times the angle; the tolerances cover twice that.
+    const double standOff = 2.0 * std::max(z1 - centre.Z(), centre.Z() - z0) * std::fabs(angle);
+    for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
+      builder.UpdateEdge(TopoDS::Edge(edge.Current()), std::max(BRep_Tool::Tolerance(TopoDS::Edge(edge.Current())), standOff));
+    for (TopExp_Explorer vertex(face, TopAbs_VERTEX); vertex.More(); vertex.Next())
+      builder.UpdateVertex(TopoDS::Vertex(vertex.Current()),
+                           std::max(BRep_Tool::Tolerance(TopoDS::Vertex(vertex.Current())), standOff));
+    ++turned;
+  }
+  if (turned != 1) throw std::runtime_error(std::string(name) + ": the part has no one plane side at x = 0");
+  return done(copy, name);
 }
 
 }  // namespace testsupport

@@ -271,4 +271,13 @@ struct ThroughCut {
 /// A block of length x width x height from the origin with each cut taken out of it.
 kernel::Shape blockWithThroughCuts(double length, double width, double height, const std::vector<ThroughCut>& cuts);
 
+// ---- faces that meet within a tolerance ----
+
+/// A copy of part whose side at x = 0 (a plane face) lies on its plane turned by angle
+/// (radians) about the line along y through the face's centre, the face's boundary kept and
+/// the tolerances of its edges and vertices grown to cover how far they then stand off it:
+/// the side meets the faces round it within a tolerance, as the faces of a part read from a
+/// file do, and the faces no longer close the volume exactly.
+kernel::Shape withSideTurned(const kernel::Shape& part, double angle);
+
 }  // namespace testsupport

@@ -1,5 +1,5 @@
 // Blocks with a round boss on the top and a round-bottomed groove right across the top; turned
-// stocks with a round groove across the top.
+// stocks with a round groove across the top; blocks with a step across the top over grooves.
 #include "tests/support/GrooveFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -55,6 +55,24 @@ kernel::Shape turnedStockWithRoundGroove(double bottomRadius, double topRadius, 
     if (!cut.IsDone() || !BRepCheck_Analyzer(cut.Shape()).IsValid())
         throw std::runtime_error(std::string(fixture) + ": the groove's cut failed");
     return kernel::Shape::fromOcc(cut.Shape());
+}
+
+kernel::Shape blockWithStepOverGrooves(const SteppedGrooveBlock& b) {
+    constexpr const char* fixture = "blockWithStepOverGrooves";
+    TopoDS_Shape shape = BRepPrimAPI_MakeBox(b.length, b.width, b.height).Shape();
+    // The tools reach past both ends of the block and above its top.
+    const double past = b.width * 0.1;
+    const auto cutAway = [&](double x0, double x1, double z0, double z1) {
+        const TopoDS_Shape tool = BRepPrimAPI_MakeBox(gp_Pnt(x0, -past, z0), gp_Pnt(x1, b.width + past, z1)).Shape();
+        BRepAlgoAPI_Cut cut(shape, tool);
+        if (!cut.IsDone()) throw std::runtime_error(std::string(fixture) + ": a cut failed");
+        shape = cut.Shape();
+    };
+    const double floor = b.height - b.stepDepth;
+    cutAway(b.stepFrom, b.stepTo, floor, b.height + past);
+    for (const double x : b.grooves) cutAway(x, x + b.grooveWidth, floor - b.grooveDepth, floor);
+    if (!BRepCheck_Analyzer(shape).IsValid()) throw std::runtime_error(std::string(fixture) + ": the block is not valid");
+    return kernel::Shape::fromOcc(shape);
 }
 
 }  // namespace testsupport

@@ -119,6 +119,13 @@ kernel::Shape plateWithPocketMirroredTwice(double length, double width, double t
   return cutAll(length, width, thickness, tools, "plateWithPocketMirroredTwice");
 }
 
+kernel::Shape plateWithPocketPairsMirroredApart(double thickness, double pocketDepth) {
+  TopTools_ListOfShape tools;
+  for (const double x : {0.039, 0.050}) tools.Append(pocketTool(x, 0.015, thickness, 0.006, 0.006, pocketDepth, 0.0));
+  for (const double x : {0.0375, 0.0575}) tools.Append(pocketTool(x, 0.045, thickness, 0.008, 0.008, pocketDepth, 0.0));
+  return cutAll(0.1, 0.06, thickness, tools, "plateWithPocketPairsMirroredApart");
+}
+
 kernel::Shape plateWithHoleGridBoltCircleAndMirroredPockets() {
   constexpr double length = 0.2, width = 0.12, thickness = 0.01;
   TopTools_ListOfShape tools;

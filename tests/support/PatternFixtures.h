@@ -36,6 +36,13 @@ kernel::Shape plateWithMirroredPockets(double length, double width, double thick
 kernel::Shape plateWithPocketMirroredTwice(double length, double width, double thickness, double pocketLength,
                                            double pocketWidth, double pocketDepth, double angle);
 
+/// Two mirrored pairs of square pockets (depth pocketDepth) side by side, each pair mirrored in
+/// its own plane square to x, the planes 0.003 apart: small ones (side 0.006) centred at
+/// x = 0.039 and 0.050 on the line y = 0.015 (the plane x = 0.0445), large ones (side 0.008) at
+/// x = 0.0375 and 0.0575 on y = 0.045 (the plane x = 0.0475), on a 0.1 x 0.06 plate of the
+/// thickness. Each pair lies either side of the other pair's plane.
+kernel::Shape plateWithPocketPairsMirroredApart(double thickness, double pocketDepth);
+
 /// A 0.2 x 0.12 x 0.01 plate with three sets of repeated blind features cut from the top: a
 /// 4 x 3 grid of round holes (radius 0.003, depth 0.005, pitch 0.015, lower left centre at
 /// (0.02, 0.02)) without the cell (row 1, column 2); a bolt circle of six round holes (radius

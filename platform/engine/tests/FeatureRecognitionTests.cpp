@@ -6,6 +6,7 @@
 #include "platform/modeler/MOD_ATTRIB.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 
 #include "geometry/AFR_Lin_List.h"
@@ -921,6 +922,38 @@ TEST_F(Recognition, FeatureWhoseSolidWouldSwallowMaterialStaysInTheBody) {
               1);
     EXPECT_TRUE(Matches(0, {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.02}));
     EXPECT_TRUE(VolumesBalance());
+    EXPECT_EQ(result.num_faces(), work.num_faces() - 1) << "only the hole's wall is gone";
+}
+
+TEST_F(Recognition, PocketOfAPartWhoseFacesMeetWithinTheirToleranceIsTakenOut) {
+    // The block's side at x = 0 lies on its plane turned by a millionth of a radian, its
+    // boundary kept, as the faces of a part read from a file meet: the faces no longer close
+    // the volume, so a volume integrated over them depends on the point it is taken about.
+    // Each whole integration takes it about the centre of the solid's own vertices, which
+    // rises as the pocket's corners go.
+    constexpr double kTurn = 1e-6;
+    const kernel::Shape part =
+        testsupport::withSideTurned(testsupport::blockWithRectangularPocket(0.1, 0.06, 0.03, 0.04, 0.02, 0.01), kTurn);
+    const kernel::Shape block = testsupport::withSideTurned(kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.03).value(), kTurn);
+    const double partVolume = kernel::volume(part).value();
+    ASSERT_GT(std::fabs(kernel::volume(block).value() - partVolume - 0.04 * 0.02 * 0.01), 1e-9 * partVolume)
+        << "the whole integrations of the part and of the block differ by the pocket's volume";
+
+    ASSERT_EQ(Recognise(part), 1);
+    EXPECT_TRUE(Matches(0, {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.01}));
+    EXPECT_EQ(result.num_faces(), 6) << "the block is left whole";
+    // The block left and the block built alone have the same vertices: their volumes are
+    // taken about the same point.
+    EXPECT_NEAR(result.volume(), kernel::volume(block).value(), 1e-9 * partVolume);
+}
+
+TEST_F(Recognition, FeatureOfAPartWhoseFacesMeetWithinTheirToleranceThatWouldSwallowMaterialStaysInTheBody) {
+    // The side turned as above; the pocket's fill would bury the cone on its floor, and its
+    // step misses by the cone's volume about whatever point the volumes are taken.
+    const kernel::Shape part = testsupport::withSideTurned(
+        testsupport::blockWithConeInPocketAndHole(0.1, 0.06, 0.02, 0.04, 0.03, 0.008, 0.006, 0.004), 1e-6);
+    ASSERT_EQ(Recognise(part), 1);
+    EXPECT_TRUE(Matches(0, {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.02}));
     EXPECT_EQ(result.num_faces(), work.num_faces() - 1) << "only the hole's wall is gone";
 }
 

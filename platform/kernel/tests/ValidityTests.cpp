@@ -1,5 +1,6 @@
 // The validity check of faces of many wires, which is done in parts of the wires whose boxes
 // meet: it must find every fault the check of the whole face finds, and pass what that passes.
+// A solid whose shell uses an edge in more than two faces, which BRepCheck passes, is refused.
 #include <gtest/gtest.h>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -20,6 +21,7 @@
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Validity.h"
+#include "tests/support/GrooveFixtures.h"
 
 namespace {
 
@@ -194,6 +196,50 @@ TEST(ValidityOfSeveralBodies, ACompoundOfSolidsFoundValidIsKnownValidWithoutAChe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(kernel::detail::isKnownValid(c.compound), c.known);
+  }
+}
+
+// A groove cut beyond the wall of a shallow step, under the block's top, meets the step's floor
+// in one line: the shell uses that edge in four faces, two pieces of the solid touching along
+// it. BRepCheck passes it, but no STEP file can hold it (its read-back refuses it), so neither
+// the check nor a modelling operation hands it on as valid, with or without a valid shape it
+// was made from.
+TEST(ValidityOfShells, ASolidWhoseShellUsesAnEdgeInMoreThanTwoFacesIsRefused) {
+  testsupport::SteppedGrooveBlock block;
+  block.length = 0.1;
+  block.width = 0.023;
+  block.height = 0.0375;
+  block.stepFrom = 0.04;
+  block.stepTo = 0.055;
+  block.stepDepth = 0.001;
+  block.grooveWidth = 0.005;
+  block.grooveDepth = 0.002;
+  const Shape stepped = testsupport::blockWithStepOverGrooves(block);
+  ASSERT_TRUE(kernel::checkValidity(stepped));
+  const struct {
+    const char* name;
+    double groove;
+    bool valid;
+  } cases[] = {
+      {"groove under the step, its wall in the plane of the step's", 0.05, true},
+      {"groove beyond the step's wall, meeting its floor in a line", 0.055, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel::forgetRecentShapes();
+    block.grooves = {c.groove};
+    const Shape grooved = testsupport::blockWithStepOverGrooves(block);
+    ASSERT_TRUE(BRepCheck_Analyzer(grooved.occ()).IsValid());
+    const kernel::Status whole = kernel::checkValidity(grooved);
+    EXPECT_EQ(static_cast<bool>(whole), c.valid);
+    if (!c.valid) {
+      EXPECT_NE(whole.error().message.find("bounds 4 of its faces"), std::string::npos) << whole.error().message;
+    }
+    EXPECT_EQ(kernel::detail::shellsManifold(grooved), c.valid);
+    ASSERT_TRUE(kernel::checkValidity(stepped));
+    EXPECT_EQ(static_cast<bool>(kernel::detail::checkValidityBeside(grooved, stepped)), c.valid) << "beside the block";
+    const Shape tool = kernel::makeBox({c.groove, -0.001, 0.0345}, 0.005, 0.025, 0.002).value();
+    EXPECT_EQ(kernel::cut(stepped, tool).ok(), c.valid) << "the cut of the groove";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "recognition/interactive/CReferencePlaneFeature.h"
 #include "modeler/FacePredicates.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GrooveFixtures.h"
 
 #include <functional>
 
@@ -127,6 +128,55 @@ TEST_F(ProfileSketch, RelationStepsFixTheSegmentsWhenAsked) {
             EXPECT_EQ(sketch->relations[k].name, L"sgFIXED");
             EXPECT_EQ(sketch->relations[k].entities.size(), k + 1);
         }
+    }
+}
+
+// A groove under a shallow step, with its side in the plane of the step's wall: the wall is the
+// only face of the groove's end plane, and it faces the other way. Sketched on that wall, the
+// cut ran out of the groove into the block beyond the wall, which it met in one line. The
+// profile is sketched through its own plane instead, and the cut takes the groove out.
+TEST_F(ProfileSketch, CutProfileIsNotSketchedOnAFaceOfItsPlaneThatFacesAway) {
+    struct Case {
+        const char* name;
+        kernel::Point corner;  ///< of the feature's box
+        double dx, dy, dz;
+        FRUnitVector profileNormal;
+        FRPosition profilePoint;
+        int onFace;  ///< the sketch opens on the part face the profile lies on
+        double depth;
+        FRPosition farEnd;  ///< a point of the plane of the far end the cut leaves, facing as the profile
+    };
+    const Case cases[] = {
+        {"groove's end in the plane of the step's wall", {0.05, 0.0, 0.0345}, 0.005, 0.023, 0.002, FRUnitVector(1, 0, 0),
+         FRPosition(0.055, 0.0, 0.0), 0, 0.005, FRPosition(0.05, 0.0, 0.0)},
+        {"pocket's opening on the top face", {0.07, 0.005, 0.0325}, 0.01, 0.01, 0.005, FRZAxis,
+         FRPosition(0.0, 0.0, 0.0375), 1, 0.005, FRPosition(0.0, 0.0, 0.0325)},
+    };
+    testsupport::SteppedGrooveBlock block;
+    block.length = 0.1;
+    block.width = 0.023;
+    block.height = 0.0375;
+    block.stepFrom = 0.04;
+    block.stepTo = 0.055;
+    block.stepDepth = 0.001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenBase(testsupport::blockWithStepOverGrooves(block)));
+        const MOD_BODY feature = testsupport::HostSolidPart(host, kernel::makeBox(c.corner, c.dx, c.dy, c.dz).value(), L"source");
+        const MOD_FACE profile = PlanarFace(feature, c.profileNormal, c.profilePoint);
+        ASSERT_TRUE(profile.notNULL());
+        const int onFace = manager->CreateSketchOnFace(profile, 0);
+        EXPECT_EQ(onFace, c.onFace);
+        if (onFace != 1) {
+            ASSERT_EQ(manager->CreateSketchOnFaceAlternate(profile, 0), 1);
+        }
+        const double before = Volume();
+        ASSERT_EQ(manager->CreateCutExtrude(hostapi::kEndBlind, c.depth, 0, 0.0, nullptr, 0), 1)
+            << host.LastCreationFailure(kTitle);
+        EXPECT_NEAR(before - Volume(), c.dx * c.dy * c.dz, 1e-12);
+        EXPECT_TRUE(PlanarFace(PartBody(), c.profileNormal, c.farEnd).notNULL()) << "the cut's far end";
     }
 }
 

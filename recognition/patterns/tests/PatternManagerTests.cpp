@@ -276,6 +276,43 @@ TEST_F(PatternManager, AFailedMirrorOutcomeGivesNoMirrorEvenWithAnObject) {
     enginestandin::StateMirrorAnswer(std::nullopt);
 }
 
+// The engine pairs the group about the plane that pairs most of it, which need not be the plane
+// of the reference pair: a pair side by side with it, mirrored in a plane of its own, is paired
+// about that plane. The mirror made of those pairs mirrors about it too; about the reference
+// pair's plane it put each copy 0.006 off its pocket.
+TEST_F(PatternManager, AutomaticMirrorTakesThePlaneItsPairsWereFoundAbout) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketPairsMirroredApart(0.01, 0.004));
+    ASSERT_EQ(cuts.size(), 4u);
+    std::vector<std::unique_ptr<CPatternInstanceTrait>> small, large;
+    for (KVFeature* cut : cuts) {
+        auto trait = std::make_unique<CPatternInstanceTrait>(cut, 1);
+        (Centre(cut).y() < 0.03 ? small : large).push_back(std::move(trait));
+    }
+    ASSERT_EQ(small.size(), 2u);
+    ASSERT_EQ(large.size(), 2u);
+    const auto nodes = NodesOf(cuts);
+    CObList group;
+    for (const auto& node : nodes) group.AddTail(node.get());
+    // The small pair is the reference; the large pair comes first in the group.
+    Patterns()->m_mirrorTraitList.push(small[0].get());
+    Patterns()->m_mirrorTraitList.push(small[1].get());
+    PatternTraitList groupTraits;
+    for (const auto& trait : large) groupTraits.push(trait.get());
+    for (const auto& trait : small) groupTraits.push(trait.get());
+    CObList result;
+    ASSERT_GE(Patterns()->AutoRecognitionForMirrorPattern(groupTraits, group, result), 1);
+    while (!result.IsEmpty()) {
+        auto* node = static_cast<CPatternTreeFeat*>(result.RemoveHead());
+        auto* mirror = static_cast<CMirrorPatternFeature*>(node->GetPatternFeature());
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_NEAR(std::fabs(mirror->GetNormal().x()), 1.0, 1e-9);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(mirror->GetPoint(i).x(), 0.0475, 1e-9) << "point " << i;
+        node->Undo();
+        delete mirror;
+        delete node;
+    }
+}
+
 TEST_F(PatternManager, AParameterThatDescribesNothingMatchesNothing) {
     const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.1, 0.05, 0.01, 1, 2, 0.03, 0.01, 0.004));
     ASSERT_EQ(cuts.size(), 2u);
