@@ -3,6 +3,8 @@
 #include "tests/support/Fixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <gp_Trsf.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -808,6 +810,31 @@ kernel::Shape blockWithThroughCuts(double length, double width, double height, c
     part = cutShape(part, BRepPrimAPI_MakePrism(profile, along).Shape(), name);
   }
   return done(part, name);
+}
+
+kernel::Shape roundedBossCutThroughItsRounds(double side, double thickness, double bossRadius, double bossHeight,
+                                             double roundRadius, double cutAt) {
+  const char* name = "roundedBossCutThroughItsRounds";
+  const TopoDS_Shape part =
+      fuseShape(box(0, 0, 0, side, side, thickness),
+                verticalCylinder(side / 2, side / 2, thickness, bossRadius, bossHeight), name);
+  BRepFilletAPI_MakeFillet fillet(part);
+  for (const TopoDS_Edge& edge : edgesWhere(part, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return p.Z() > thickness / 2 && q.Z() > thickness / 2;
+       }))
+    fillet.Add(roundRadius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the rounds failed");
+  const double from = side / 2 + cutAt;
+  return done(cutShape(fillet.Shape(), box(-side, -side, -side, side + from, 3 * side, 3 * side), name), name);
+}
+
+kernel::Shape compoundOf(const std::vector<kernel::Shape>& solids) {
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  for (const kernel::Shape& solid : solids) builder.Add(compound, solid.occ());
+  return kernel::Shape::fromOcc(compound);
 }
 
 }  // namespace testsupport

@@ -423,6 +423,29 @@ TEST(ModellingTest, FuseOfSeparateSolidsKeepsBoth) {
   EXPECT_EQ(one->type(), kernel::ShapeType::Solid);
 }
 
+// A part's pieces in one compound, one of them a rounded boss cut through its rounds: the
+// compound integrated whole has a volume other than the sum of its solids' by some 1e-6 of it,
+// as much as the booleans' slack. A box that only touches the other piece fuses to the sum of
+// the two, the very bound of what a fuse can give: held against the pieces' volume measured as
+// the result is, solid by solid, the fuse stands.
+TEST(ModellingTest, AFuseWithACompoundIsCheckedOnTheVolumesOfItsSolids) {
+  for (const double cutAt : {-0.0051, 0.0051, 0.0073}) {
+    SCOPED_TRACE(cutAt);
+    const Shape boss = testsupport::roundedBossCutThroughItsRounds(0.04, 0.005, 0.008, 0.012, 0.002, cutAt);
+    const Shape apart = box(0.02, 0.04, 0.005, {0.06, 0, 0});
+    const Shape pieces = testsupport::compoundOf({boss, apart});
+    const double solids = *kernel::volume(boss) + *kernel::volume(apart);
+    EXPECT_GT(std::fabs(*kernel::volume(pieces) - solids), 1e-6 * solids);
+
+    const Shape touching = box(0.01, 0.04, 0.005, {0.08, 0, 0});
+    auto joined = kernel::fuse(pieces, touching);
+    ASSERT_TRUE(joined) << joined.error().message;
+    EXPECT_EQ(kernel::Topology(*joined).solids().size(), 2u);
+    EXPECT_NEAR(*kernel::volume(*joined), solids + *kernel::volume(touching), 1e-9 * solids);
+
+  }
+}
+
 TEST(ModellingTest, UnifyMergesTheFacesOfOneWall) {
   auto fused = kernel::fuse(box(1, 1, 1), box(1, 1, 1, {1, 0, 0}));
   ASSERT_TRUE(fused);
