@@ -34,9 +34,12 @@ const char* nameOf(BooleanKind kind) {
 }
 
 /// Runs a prepared boolean and checks its outcome; the checked result's volume into resultVolume.
+/// volumeCheck, when given, holds the result's volume against what the operation can give
+/// before the validity check.
 Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOfShape& arguments,
                   const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history,
-                  double* resultVolume = nullptr, const Shape* base = nullptr) {
+                  double* resultVolume = nullptr, const Shape* base = nullptr,
+                  const std::function<Status(double)>& volumeCheck = {}) {
   auto raw = detail::bounded<Shape>(name, [&](const Message_ProgressRange& range) -> Result<Shape> {
     operation.SetArguments(arguments);
     operation.SetTools(tools);
@@ -54,7 +57,7 @@ Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOf
     return Shape::fromOcc(operation.Shape());
   });
   if (!raw) return raw;
-  return detail::checkedSolidResult(*raw, name, resultVolume, base);
+  return detail::checkedSolidResult(*raw, name, resultVolume, base, volumeCheck);
 }
 
 /// The volume of shape's solids, each measured on its own and summed, as checkedSolidResult
@@ -141,12 +144,10 @@ Result<Shape> checkedCut(BRepAlgoAPI_BooleanOperation& operation, const Shape& a
   arguments.Append(a.occ());
   tools.Append(b.occ());
   double resultVolume = 0.0;
-  auto result = run(operation, arguments, tools, "cut", nullptr, &resultVolume, reversed ? &b : &a);
+  auto result = run(operation, arguments, tools, "cut", nullptr, &resultVolume, reversed ? &b : &a, [&](double v) {
+    return reversed ? volumeWithin(BooleanKind::Cut, "cut", v, vb, va) : volumeWithin(BooleanKind::Cut, "cut", v, va, vb);
+  });
   if (!result) return result;
-  if (Status within = reversed ? volumeWithin(BooleanKind::Cut, "cut", resultVolume, vb, va)
-                               : volumeWithin(BooleanKind::Cut, "cut", resultVolume, va, vb);
-      !within)
-    return within.error();
   rememberSolidsVolume(*result, resultVolume);
   return result;
 }
@@ -210,10 +211,9 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   tools.Append(b.occ());
   ShapeHistory recorded;
   double resultVolume = 0.0;
-  auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume, &a);
+  auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume, &a,
+                    [&](double v) { return volumeWithin(kind, name, v, *va, *vb); });
   if (!result) return result;
-
-  if (Status within = volumeWithin(kind, name, resultVolume, *va, *vb); !within) return within.error();
   if (history) *history = recorded;
   rememberSolidsVolume(*result, resultVolume);
   return result;
@@ -247,15 +247,17 @@ Result<Shape> fuseAll(const std::vector<Shape>& shapes, ShapeHistory* history) {
   arguments.Append(shapes.front().occ());
   for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
   ShapeHistory recorded;
-  double v = 0.0;
-  auto result = run(operation, arguments, tools, "fuse", &recorded, &v);
+  const auto within = [&](double v) -> Status {
+    const double slack = 1e-6 * sum + 1e-15;
+    if (v < largest - slack || v > sum + slack) {
+      std::ostringstream text;
+      text << "the fuse gave a volume of " << v << " outside [" << largest << ", " << sum << "]";
+      return makeError(ErrorCode::InvalidResult, text.str());
+    }
+    return {};
+  };
+  auto result = run(operation, arguments, tools, "fuse", &recorded, nullptr, nullptr, within);
   if (!result) return result;
-  const double slack = 1e-6 * sum + 1e-15;
-  if (v < largest - slack || v > sum + slack) {
-    std::ostringstream text;
-    text << "the fuse gave a volume of " << v << " outside [" << largest << ", " << sum << "]";
-    return makeError(ErrorCode::InvalidResult, text.str());
-  }
   if (history) *history = recorded;
   return result;
 }
