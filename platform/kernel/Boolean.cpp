@@ -187,6 +187,58 @@ Differences differences(const Shape& a, const Shape& b, const std::function<bool
   return out;
 }
 
+struct CommonAndCut::Intersection {
+  BRepAlgoAPI_Common common;
+};
+
+CommonAndCut::CommonAndCut(const Shape& a, const Shape& b)
+    : m_a(a), m_b(b), m_common(makeError(ErrorCode::OperationFailed, "the common was not made")) {
+  if (Status s = detail::requireSolid(a, "common", "first shape"); !s) {
+    m_common = s.error();
+    return;
+  }
+  if (Status s = detail::requireSolid(b, "common", "second shape"); !s) {
+    m_common = s.error();
+    return;
+  }
+  auto va = solidsVolume(a);
+  auto vb = solidsVolume(b);
+  if (!va || !vb) {
+    m_common = !va ? va.error() : vb.error();
+    return;
+  }
+  m_measured = true;
+  m_va = *va;
+  m_vb = *vb;
+  m_intersection = std::make_unique<Intersection>();
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(a.occ());
+  tools.Append(b.occ());
+  double resultVolume = 0.0;
+  m_common = run(m_intersection->common, arguments, tools, "common", nullptr, &resultVolume, &a,
+                 [&](double v) { return volumeWithin(BooleanKind::Common, "common", v, m_va, m_vb); });
+  if (m_common) rememberSolidsVolume(*m_common, resultVolume);
+  if (m_intersection->common.DSFiller() == nullptr || m_intersection->common.HasErrors()) m_intersection.reset();
+}
+
+CommonAndCut::~CommonAndCut() = default;
+
+const Result<Shape>& CommonAndCut::cut() {
+  if (m_cut) return *m_cut;
+  if (!m_measured) {
+    m_cut = booleanOperation(BooleanKind::Cut, m_a, m_b);
+  } else if (auto local = cutLocally(m_a, m_b, m_va, m_vb, nullptr)) {
+    m_cut = *local;
+  } else if (m_intersection) {
+    BRepAlgoAPI_Cut whole(*m_intersection->common.DSFiller());
+    m_cut = checkedCut(whole, m_a, m_b, false, m_va, m_vb);
+  } else {
+    m_cut = booleanOperation(BooleanKind::Cut, m_a, m_b);
+  }
+  m_intersection.reset();
+  return *m_cut;
+}
+
 Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b, ShapeHistory* history) {
   const char* name = nameOf(kind);
   if (Status s = detail::requireSolid(a, name, "first shape"); !s) return s.error();
