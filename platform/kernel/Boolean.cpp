@@ -6,9 +6,12 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepTools_History.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -31,9 +34,12 @@ const char* nameOf(BooleanKind kind) {
 }
 
 /// Runs a prepared boolean and checks its outcome; the checked result's volume into resultVolume.
+/// volumeCheck, when given, holds the result's volume against what the operation can give
+/// before the validity check.
 Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOfShape& arguments,
                   const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history,
-                  double* resultVolume = nullptr, const Shape* base = nullptr) {
+                  double* resultVolume = nullptr, const Shape* base = nullptr,
+                  const std::function<Status(double)>& volumeCheck = {}) {
   auto raw = detail::bounded<Shape>(name, [&](const Message_ProgressRange& range) -> Result<Shape> {
     operation.SetArguments(arguments);
     operation.SetTools(tools);
@@ -51,7 +57,54 @@ Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOf
     return Shape::fromOcc(operation.Shape());
   });
   if (!raw) return raw;
-  return detail::checkedSolidResult(*raw, name, resultVolume, base);
+  return detail::checkedSolidResult(*raw, name, resultVolume, base, volumeCheck);
+}
+
+/// The volume of shape's solids, each measured on its own and summed, as checkedSolidResult
+/// measures what an operation made. A compound integrated whole is no measure of the same
+/// kind: where its solids' faces meet along curves the kernel only approximates (a round cut
+/// through by a plane, say), the two figures part by some 1e-6 of it, as much as the check's
+/// slack, and a fuse of solids that only touch (its true volume the bound itself) is refused.
+/// The compounds of several solids an operation here made last, with their solids' volume.
+class RecentCompounds {
+public:
+  std::optional<double> find(const TopoDS_Shape& shape) const {
+    for (const auto& [known, value] : m_entries)
+      if (!known.IsNull() && known.IsSame(shape) && known.Location().IsEqual(shape.Location())) return value;
+    return std::nullopt;
+  }
+  void remember(const TopoDS_Shape& shape, double value) {
+    m_entries[m_next] = {shape, value};
+    m_next = (m_next + 1) % m_entries.size();
+  }
+
+private:
+  std::array<std::pair<TopoDS_Shape, double>, 4> m_entries{};
+  std::size_t m_next = 0;
+};
+
+RecentCompounds& recentCompounds() {
+  thread_local RecentCompounds compounds;
+  return compounds;
+}
+
+/// Keeps the volume of the solids of a result, as checkedSolidResult measured them.
+void rememberSolidsVolume(const Shape& shape, double value) {
+  detail::rememberVolume(shape, value);
+  if (!shape.isNull() && shape.occ().ShapeType() != TopAbs_SOLID) recentCompounds().remember(shape.occ(), value);
+}
+
+Result<double> solidsVolume(const Shape& shape) {
+  if (shape.occ().ShapeType() == TopAbs_SOLID) return volume(shape);
+  if (auto known = recentCompounds().find(shape.occ())) return *known;
+  double total = 0.0;
+  for (TopExp_Explorer it(shape.occ(), TopAbs_SOLID); it.More(); it.Next()) {
+    auto v = volume(Shape::fromOcc(it.Current()));
+    if (!v) return v.error();
+    total += *v;
+  }
+  recentCompounds().remember(shape.occ(), total);
+  return total;
 }
 
 /// Whether v lies within what the operation can give, for the volumes va of its argument and vb
@@ -91,13 +144,11 @@ Result<Shape> checkedCut(BRepAlgoAPI_BooleanOperation& operation, const Shape& a
   arguments.Append(a.occ());
   tools.Append(b.occ());
   double resultVolume = 0.0;
-  auto result = run(operation, arguments, tools, "cut", nullptr, &resultVolume, reversed ? &b : &a);
+  auto result = run(operation, arguments, tools, "cut", nullptr, &resultVolume, reversed ? &b : &a, [&](double v) {
+    return reversed ? volumeWithin(BooleanKind::Cut, "cut", v, vb, va) : volumeWithin(BooleanKind::Cut, "cut", v, va, vb);
+  });
   if (!result) return result;
-  if (Status within = reversed ? volumeWithin(BooleanKind::Cut, "cut", resultVolume, vb, va)
-                               : volumeWithin(BooleanKind::Cut, "cut", resultVolume, va, vb);
-      !within)
-    return within.error();
-  detail::rememberVolume(*result, resultVolume);
+  rememberSolidsVolume(*result, resultVolume);
   return result;
 }
 
@@ -111,8 +162,8 @@ Differences differences(const Shape& a, const Shape& b, const std::function<bool
   };
   if (Status s = detail::requireSolid(a, "cut", "first shape"); !s) return failed(s.error());
   if (Status s = detail::requireSolid(b, "cut", "second shape"); !s) return failed(s.error());
-  auto va = volume(a);
-  auto vb = volume(b);
+  auto va = solidsVolume(a);
+  auto vb = solidsVolume(b);
   if (!va) return failed(va.error());
   if (!vb) return failed(vb.error());
   BRepAlgoAPI_Cut whole;
@@ -136,12 +187,64 @@ Differences differences(const Shape& a, const Shape& b, const std::function<bool
   return out;
 }
 
+struct CommonAndCut::Intersection {
+  BRepAlgoAPI_Common common;
+};
+
+CommonAndCut::CommonAndCut(const Shape& a, const Shape& b)
+    : m_a(a), m_b(b), m_common(makeError(ErrorCode::OperationFailed, "the common was not made")) {
+  if (Status s = detail::requireSolid(a, "common", "first shape"); !s) {
+    m_common = s.error();
+    return;
+  }
+  if (Status s = detail::requireSolid(b, "common", "second shape"); !s) {
+    m_common = s.error();
+    return;
+  }
+  auto va = solidsVolume(a);
+  auto vb = solidsVolume(b);
+  if (!va || !vb) {
+    m_common = !va ? va.error() : vb.error();
+    return;
+  }
+  m_measured = true;
+  m_va = *va;
+  m_vb = *vb;
+  m_intersection = std::make_unique<Intersection>();
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(a.occ());
+  tools.Append(b.occ());
+  double resultVolume = 0.0;
+  m_common = run(m_intersection->common, arguments, tools, "common", nullptr, &resultVolume, &a,
+                 [&](double v) { return volumeWithin(BooleanKind::Common, "common", v, m_va, m_vb); });
+  if (m_common) rememberSolidsVolume(*m_common, resultVolume);
+  if (m_intersection->common.DSFiller() == nullptr || m_intersection->common.HasErrors()) m_intersection.reset();
+}
+
+CommonAndCut::~CommonAndCut() = default;
+
+const Result<Shape>& CommonAndCut::cut() {
+  if (m_cut) return *m_cut;
+  if (!m_measured) {
+    m_cut = booleanOperation(BooleanKind::Cut, m_a, m_b);
+  } else if (auto local = cutLocally(m_a, m_b, m_va, m_vb, nullptr)) {
+    m_cut = *local;
+  } else if (m_intersection) {
+    BRepAlgoAPI_Cut whole(*m_intersection->common.DSFiller());
+    m_cut = checkedCut(whole, m_a, m_b, false, m_va, m_vb);
+  } else {
+    m_cut = booleanOperation(BooleanKind::Cut, m_a, m_b);
+  }
+  m_intersection.reset();
+  return *m_cut;
+}
+
 Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b, ShapeHistory* history) {
   const char* name = nameOf(kind);
   if (Status s = detail::requireSolid(a, name, "first shape"); !s) return s.error();
   if (Status s = detail::requireSolid(b, name, "second shape"); !s) return s.error();
-  auto va = volume(a);
-  auto vb = volume(b);
+  auto va = solidsVolume(a);
+  auto vb = solidsVolume(b);
   if (!va) return va.error();
   if (!vb) return vb.error();
 
@@ -160,12 +263,11 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   tools.Append(b.occ());
   ShapeHistory recorded;
   double resultVolume = 0.0;
-  auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume, &a);
+  auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume, &a,
+                    [&](double v) { return volumeWithin(kind, name, v, *va, *vb); });
   if (!result) return result;
-
-  if (Status within = volumeWithin(kind, name, resultVolume, *va, *vb); !within) return within.error();
   if (history) *history = recorded;
-  detail::rememberVolume(*result, resultVolume);
+  rememberSolidsVolume(*result, resultVolume);
   return result;
 }
 
@@ -186,7 +288,7 @@ Result<Shape> fuseAll(const std::vector<Shape>& shapes, ShapeHistory* history) {
   double largest = 0.0, sum = 0.0;
   for (const Shape& shape : shapes) {
     if (Status s = detail::requireSolid(shape, "fuse", "shape"); !s) return s.error();
-    auto v = volume(shape);
+    auto v = solidsVolume(shape);
     if (!v) return v.error();
     largest = std::max(largest, *v);
     sum += *v;
@@ -197,16 +299,17 @@ Result<Shape> fuseAll(const std::vector<Shape>& shapes, ShapeHistory* history) {
   arguments.Append(shapes.front().occ());
   for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
   ShapeHistory recorded;
-  auto result = run(operation, arguments, tools, "fuse", &recorded);
+  const auto within = [&](double v) -> Status {
+    const double slack = 1e-6 * sum + 1e-15;
+    if (v < largest - slack || v > sum + slack) {
+      std::ostringstream text;
+      text << "the fuse gave a volume of " << v << " outside [" << largest << ", " << sum << "]";
+      return makeError(ErrorCode::InvalidResult, text.str());
+    }
+    return {};
+  };
+  auto result = run(operation, arguments, tools, "fuse", &recorded, nullptr, nullptr, within);
   if (!result) return result;
-  auto v = volume(*result);
-  if (!v) return v.error();
-  const double slack = 1e-6 * sum + 1e-15;
-  if (*v < largest - slack || *v > sum + slack) {
-    std::ostringstream text;
-    text << "the fuse gave a volume of " << *v << " outside [" << largest << ", " << sum << "]";
-    return makeError(ErrorCode::InvalidResult, text.str());
-  }
   if (history) *history = recorded;
   return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,32 @@ struct Differences {
   std::optional<Result<Shape>> second;
 };
 Differences differences(const Shape& a, const Shape& b, const std::function<bool(const Result<Shape>&)>& wantSecond);
+
+/// a in common with b, as common() gives it, and a cut by b, as cut() gives it, from one
+/// intersection of the two where the kernel cuts them whole. The cut is asked for later, or
+/// never: the intersection is kept for it until then.
+class CommonAndCut {
+public:
+  CommonAndCut(const Shape& a, const Shape& b);
+  ~CommonAndCut();
+  CommonAndCut(const CommonAndCut&) = delete;
+  CommonAndCut& operator=(const CommonAndCut&) = delete;
+
+  const Result<Shape>& common() const { return m_common; }
+  /// Worked out the first time it is asked for, when the intersection is let go.
+  const Result<Shape>& cut();
+
+private:
+  struct Intersection;
+  Shape m_a;
+  Shape m_b;
+  bool m_measured = false;
+  double m_va = 0.0;
+  double m_vb = 0.0;
+  Result<Shape> m_common;
+  std::optional<Result<Shape>> m_cut;
+  std::unique_ptr<Intersection> m_intersection;
+};
 
 Result<Shape> fuse(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
 Result<Shape> cut(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);

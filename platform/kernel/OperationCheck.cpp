@@ -8,6 +8,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include <optional>
 #include <string>
 
 #include "platform/kernel/KernelGuard.h"
@@ -16,7 +17,7 @@
 namespace kernel::detail {
 
 Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume,
-                                 const Shape* base) {
+                                 const Shape* base, const std::function<Status(double)>& volumeCheck) {
   if (result.isNull()) return makeError(ErrorCode::OperationFailed, std::string(operation) + " gave no shape");
   return guarded<Shape>(operation, [&]() -> Result<Shape> {
     TopoDS_Shape shape = result.occ();
@@ -30,20 +31,47 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
       if (inner.ShapeType() == TopAbs_SOLID) shape = inner;
     }
     Shape out = Shape::fromOcc(shape);
-    if (Status valid = base != nullptr ? checkValidityBeside(out, *base) : checkValidity(out); !valid)
-      return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave an invalid shape: " + valid.error().message);
-    double total = 0.0;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
-      GProp_GProps props;
-      BRepGProp::VolumeProperties(it.Current(), props);
-      if (!(props.Mass() > 0.0))
+    const auto valid = [&]() -> Status {
+      if (Status s = base != nullptr ? checkValidityBeside(out, *base) : checkValidity(out); !s)
+        return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave an invalid shape: " + s.error().message);
+      return {};
+    };
+    // The volume is integrated first only where a check of it may spare the validity check;
+    // an integration that fails on a shape the validity check would refuse gives that refusal.
+    std::optional<double> total;
+    bool positive = true;
+    const auto integrate = [&] {
+      double sum = 0.0;
+      positive = true;
+      for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(it.Current(), props);
+        positive = positive && props.Mass() > 0.0;
+        sum += props.Mass();
+      }
+      total = sum;
+    };
+    if (volumeCheck) {
+      if (runGuarded(operation, integrate)) {
+        if (Status s = valid(); !s) return s.error();
+        integrate();
+      }
+      if (!positive) {
+        if (Status s = valid(); !s) return s.error();
         return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave a solid that encloses no volume");
-      total += props.Mass();
+      }
+      if (Status within = volumeCheck(*total); !within) return within.error();
+      if (Status s = valid(); !s) return s.error();
+    } else {
+      if (Status s = valid(); !s) return s.error();
+      integrate();
+      if (!positive)
+        return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave a solid that encloses no volume");
     }
-    if (totalVolume != nullptr) *totalVolume = total;
+    if (totalVolume != nullptr) *totalVolume = *total;
     // The volume of a single solid is the one just integrated over it: asked for again, it
     // need not be integrated a second time.
-    if (shape.ShapeType() == TopAbs_SOLID) rememberVolume(out, total);
+    if (shape.ShapeType() == TopAbs_SOLID) rememberVolume(out, *total);
     return out;
   });
 }

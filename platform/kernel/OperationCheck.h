@@ -2,6 +2,7 @@
 // there, it is valid, and each of its solids encloses a positive volume.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,9 +15,12 @@ namespace kernel::detail {
 /// Checks a raw modelling result; a single solid inside a compound is returned on its own.
 /// With totalVolume, the volume of its solids (summed over them) is put there as well.
 /// With base, a shape known valid that the operation changed into result, the faces result
-/// shares with base are not checked again.
+/// shares with base are not checked again. With volumeCheck, the volume of the solids is held
+/// against it before the validity check, which costs far more: a volume it refuses is the error
+/// (an InvalidResult, as an invalid shape's is).
 Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume = nullptr,
-                                 const Shape* base = nullptr);
+                                 const Shape* base = nullptr,
+                                 const std::function<Status(double)>& volumeCheck = {});
 
 /// checkValidity of shape, which an operation made from base: when base was found valid, only
 /// what the operation made anew is checked (any fault found is confirmed and worded by the full

@@ -9,6 +9,7 @@
 #include <BRep_Builder.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <gp_Trsf.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -850,6 +851,30 @@ kernel::Shape withSideTurned(const kernel::Shape& part, double angle) {
   }
   if (turned != 1) throw std::runtime_error(std::string(name) + ": the part has no one plane side at x = 0");
   return done(copy, name);
+
+kernel::Shape roundedBossCutThroughItsRounds(double side, double thickness, double bossRadius, double bossHeight,
+                                             double roundRadius, double cutAt) {
+  const char* name = "roundedBossCutThroughItsRounds";
+  const TopoDS_Shape part =
+      fuseShape(box(0, 0, 0, side, side, thickness),
+                verticalCylinder(side / 2, side / 2, thickness, bossRadius, bossHeight), name);
+  BRepFilletAPI_MakeFillet fillet(part);
+  for (const TopoDS_Edge& edge : edgesWhere(part, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return p.Z() > thickness / 2 && q.Z() > thickness / 2;
+       }))
+    fillet.Add(roundRadius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the rounds failed");
+  const double from = side / 2 + cutAt;
+  return done(cutShape(fillet.Shape(), box(-side, -side, -side, side + from, 3 * side, 3 * side), name), name);
+}
+
+kernel::Shape compoundOf(const std::vector<kernel::Shape>& solids) {
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  for (const kernel::Shape& solid : solids) builder.Add(compound, solid.occ());
+  return kernel::Shape::fromOcc(compound);
 }
 
 }  // namespace testsupport

@@ -280,4 +280,15 @@ kernel::Shape blockWithThroughCuts(double length, double width, double height, c
 /// file do, and the faces no longer close the volume exactly.
 kernel::Shape withSideTurned(const kernel::Shape& part, double angle);
 
+/// A square plate of side and thickness from the origin with a cylindrical boss of bossRadius
+/// and bossHeight standing on the centre of its top, every edge above the plate's bottom
+/// rounded with roundRadius, and then all of it at x below side / 2 + cutAt cut away: the plane
+/// runs through the boss's rounds, and its face meets them along curves the kernel only
+/// approximates, as faces of an imported part do.
+kernel::Shape roundedBossCutThroughItsRounds(double side, double thickness, double bossRadius, double bossHeight,
+                                             double roundRadius, double cutAt);
+
+/// The solids in one compound, as a part's bodies or the pieces of one come.
+kernel::Shape compoundOf(const std::vector<kernel::Shape>& solids);
+
 }  // namespace testsupport

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 
 namespace enginestandin::detail {
 
@@ -616,6 +617,9 @@ struct PartialCandidate {
     /// The boxes about what stays imported, and the compound of their solids (both empty for none).
     std::vector<AxisBox> boxes;
     kernel::Shape tool;
+    /// The solid in common with the boxes, and the rest cut from the same intersection of the
+    /// two once the candidate is finished (none without boxes).
+    std::shared_ptr<kernel::CommonAndCut> split;
     /// The solid in common with the boxes, as the boolean gave it, and its volume.
     kernel::Shape piece;
     double pieceVolume = 0.0;
@@ -681,7 +685,8 @@ std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, const Bn
         for (const AxisBox& box : boxes)
             builder.Add(tools, MakeBox(gp_Pnt(box.low[0], box.low[1], box.low[2]), gp_Pnt(box.high[0], box.high[1], box.high[2])));
         partial.tool = kernel::Shape::fromOcc(tools);
-        auto piece = Boolean(kernel::BooleanKind::Common, local, partial.tool);
+        partial.split = std::make_shared<kernel::CommonAndCut>(local, partial.tool);
+        const kernel::Result<kernel::Shape>& piece = partial.split->common();
         if (!piece || piece->isNull()) return std::nullopt;
         auto pieceVolume = VolumeOf(*piece);
         if (!pieceVolume || *pieceVolume > kLargestImportedShare * solidVolume) return std::nullopt;
@@ -703,7 +708,7 @@ std::optional<Candidate> FinishAlongZ(const PartialCandidate& partial, double so
     kernel::Shape rest = local;
     MergedPiece imported(boxes.empty() ? kernel::Shape() : partial.piece);
     if (!boxes.empty()) {
-        auto left = Boolean(kernel::BooleanKind::Cut, local, partial.tool);
+        const kernel::Result<kernel::Shape>& left = partial.split->cut();
         if (!left || left->isNull()) return std::nullopt;
         auto mergedRest = Merged(*left);
         if (!mergedRest) return std::nullopt;

@@ -413,6 +413,43 @@ TEST(ModellingTest, BothDifferencesFromOneIntersectionAreTheTwoCuts) {
   }
 }
 
+// The common and the cut from one intersection are the common and the cut, each as its own
+// boolean gives it: for boxes that overlap in part, a box about the solid (nothing left to cut),
+// a box apart from it (nothing in common), a solid cut where its rounds meet a plane, and a
+// small box near one corner of a solid, which the cut works out on the faces near it.
+TEST(ModellingTest, TheCommonAndTheCutFromOneIntersectionAreTheTwoBooleans) {
+  const Shape boss = testsupport::roundedBossCutThroughItsRounds(0.04, 0.005, 0.008, 0.012, 0.002, 0.0051);
+  struct Case {
+    const char* name;
+    Shape a;
+    Shape b;
+  };
+  const Case cases[] = {
+      {"boxes overlapping in part", box(0.04, 0.03, 0.02), box(0.02, 0.02, 0.03, {0.03, 0.005, 0.004})},
+      {"box about the solid", boss, box(0.1, 0.1, 0.1, {-0.03, -0.03, -0.03})},
+      {"box apart", boss, box(0.01, 0.01, 0.01, {0.1, 0, 0})},
+      {"rounded boss cut by a slab", boss, box(0.1, 0.1, 0.006, {-0.03, -0.03, 0.004})},
+      {"small box at a corner", box(0.04, 0.03, 0.02), box(0.004, 0.004, 0.004, {0.038, 0.028, 0.018})},
+  };
+  const auto weight = [](const Result<Shape>& shape) {
+    if (!shape) return shape.error().code == ErrorCode::EmptyResult ? 0.0 : -1.0;
+    return *kernel::volume(*shape);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double common = weight(kernel::common(c.a, c.b));
+    const double cut = weight(kernel::cut(c.a, c.b));
+    ASSERT_GE(common, 0.0);
+    ASSERT_GE(cut, 0.0);
+    kernel::CommonAndCut both(c.a, c.b);
+    EXPECT_NEAR(weight(both.common()), common, 1e-9 * common + 1e-15);
+    EXPECT_NEAR(weight(both.cut()), cut, 1e-9 * cut + 1e-15);
+    if (both.cut()) {
+      EXPECT_TRUE(kernel::checkValidity(*both.cut()));
+    }
+  }
+}
+
 TEST(ModellingTest, FuseOfSeparateSolidsKeepsBoth) {
   auto both = kernel::fuse(box(1, 1, 1), box(1, 1, 1, {3, 0, 0}));
   ASSERT_TRUE(both);
@@ -421,6 +458,29 @@ TEST(ModellingTest, FuseOfSeparateSolidsKeepsBoth) {
   auto one = kernel::fuse(box(1, 1, 1), box(1, 1, 1, {0.5, 0, 0}));
   ASSERT_TRUE(one);
   EXPECT_EQ(one->type(), kernel::ShapeType::Solid);
+}
+
+// A part's pieces in one compound, one of them a rounded boss cut through its rounds: the
+// compound integrated whole has a volume other than the sum of its solids' by some 1e-6 of it,
+// as much as the booleans' slack. A box that only touches the other piece fuses to the sum of
+// the two, the very bound of what a fuse can give: held against the pieces' volume measured as
+// the result is, solid by solid, the fuse stands.
+TEST(ModellingTest, AFuseWithACompoundIsCheckedOnTheVolumesOfItsSolids) {
+  for (const double cutAt : {-0.0051, 0.0051, 0.0073}) {
+    SCOPED_TRACE(cutAt);
+    const Shape boss = testsupport::roundedBossCutThroughItsRounds(0.04, 0.005, 0.008, 0.012, 0.002, cutAt);
+    const Shape apart = box(0.02, 0.04, 0.005, {0.06, 0, 0});
+    const Shape pieces = testsupport::compoundOf({boss, apart});
+    const double solids = *kernel::volume(boss) + *kernel::volume(apart);
+    EXPECT_GT(std::fabs(*kernel::volume(pieces) - solids), 1e-6 * solids);
+
+    const Shape touching = box(0.01, 0.04, 0.005, {0.08, 0, 0});
+    auto joined = kernel::fuse(pieces, touching);
+    ASSERT_TRUE(joined) << joined.error().message;
+    EXPECT_EQ(kernel::Topology(*joined).solids().size(), 2u);
+    EXPECT_NEAR(*kernel::volume(*joined), solids + *kernel::volume(touching), 1e-9 * solids);
+
+  }
 }
 
 TEST(ModellingTest, UnifyMergesTheFacesOfOneWall) {
