@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -834,6 +835,148 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
         EXPECT_TRUE(kernel::checkValidity(result.solid));
         EXPECT_NEAR(kernel::volume(result.solid).valueOr(0.0), sharp, 1e-9 * sharp);
         EXPECT_EQ(kernel::Topology(result.solid).faces().size(), kernel::Topology(block).faces().size() - 2);
+    }
+}
+
+TEST(BlendSuppressionFindings, ASuppressionOfACopyTakesOverTheStepsThatWentAsBeforeAndGivesWhatOneFromScratchGives) {
+    // The four upright rounds of a block, chain by chain (every step of several chains given
+    // up at once), each asked for the volume it takes off, on a copy of the block as the stage
+    // suppresses a copy of its body. On another copy, without the third, the first two go on
+    // the solids they went on before, so only the fourth is defeatured again; the outcome is the
+    // one a suppression of a third copy, from scratch, gives: the same rounds taken, the same
+    // sharp part, made of the copy's own shapes and with a history from them.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.005;
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
+    const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
+    const auto rounds = [&](const kernel::Shape& solid, bool third) {
+        std::vector<ChainToSuppress> chains;
+        int index = 0;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+            if (index++ == 2 && !third) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = false;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = oneRound;
+            chains.push_back(chain);
+        }
+        return chains;
+    };
+    struct Outcome {
+        enginestandin::detail::SuppressionResult result;
+        unsigned long rehearsed = 0;
+    };
+    const auto suppress = [&](const kernel::Shape& solid, bool third) {
+        const enginestandin::detail::StepTimeLimitWithin stopped(1e-9, 0.0);
+        const enginestandin::detail::DefeaturingsAheadWithin within(0);
+        const std::vector<ChainToSuppress> chains = rounds(solid, third);
+        EXPECT_EQ(chains.size(), third ? 4u : 3u);
+        Outcome out;
+        const unsigned long before = kernel::operationsRehearsed();
+        out.result = enginestandin::detail::SuppressChains(solid, chains);
+        out.rehearsed = kernel::operationsRehearsed() - before;
+        return out;
+    };
+    const auto copyOfBlock = [&]() {
+        const auto made = kernel::copyShape(block);
+        return made ? *made : kernel::Shape();
+    };
+    const kernel::Shape suppressedFirst = copyOfBlock();
+    ASSERT_FALSE(suppressedFirst.isNull());
+    const Outcome first = suppress(suppressedFirst, true);
+    EXPECT_EQ(first.result.suppressed, std::vector<bool>(4, true));
+    const kernel::Shape copy = copyOfBlock();
+    ASSERT_FALSE(copy.isNull());
+    const Outcome again = suppress(copy, false);
+    // A body of its own in between, so that nothing found on the block carries over.
+    enginestandin::detail::SuppressChains(testsupport::filletedBlock(0.05, 0.05, 0.05, 0.01), {});
+    const kernel::Shape other = copyOfBlock();
+    ASSERT_FALSE(other.isNull());
+    const Outcome fresh = suppress(other, false);
+
+    EXPECT_EQ(again.result.suppressed, std::vector<bool>(3, true));
+    EXPECT_EQ(again.result.suppressed, fresh.result.suppressed);
+    EXPECT_EQ(fresh.rehearsed - again.rehearsed, 2u);
+    ASSERT_TRUE(kernel::checkValidity(again.result.solid));
+    const double sharp = kernel::volume(fresh.result.solid).valueOr(0.0);
+    EXPECT_NEAR(sharp, kernel::volume(block).valueOr(0.0) + 3.0 * oneRound, 1e-9 * sharp);
+    EXPECT_NEAR(kernel::volume(again.result.solid).valueOr(0.0), sharp, 1e-12 * sharp);
+    const kernel::Topology made(again.result.solid);
+    EXPECT_EQ(made.faces().size(), kernel::Topology(fresh.result.solid).faces().size());
+    EXPECT_EQ(made.edges().size(), kernel::Topology(fresh.result.solid).edges().size());
+    // Nothing of the copy suppressed first is left in it, and what each face of this copy
+    // became, by the history, is in it.
+    const kernel::Topology original(suppressedFirst);
+    for (const kernel::Shape& face : made.faces()) EXPECT_LT(original.indexOf(face), 0);
+    for (const kernel::Shape& edge : made.edges())
+        EXPECT_TRUE(std::find(original.edges().begin(), original.edges().end(), edge) == original.edges().end());
+    for (const kernel::Shape& face : kernel::Topology(copy).faces())
+        for (const kernel::Shape& image : again.result.history.images(face)) EXPECT_GE(made.indexOf(image), 0);
+}
+
+TEST(BlendSuppressionFindings, AStepIsNotTakenOverOntoACopyWhoseShapesWereChangedInPlace) {
+    // Two upright rounds of a block, chain by chain, on a copy of it. Another copy takes the
+    // steps over from that suppression and gives a valid sharp part made of its own shapes; a
+    // copy whose vertices had their tolerance widened in place, as an operation may do, does
+    // not hold what the first copy held and goes from scratch; both give the same chains taken
+    // and the same volume.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.005;
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
+    const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
+    const auto rounds = [&](const kernel::Shape& solid) {
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder || chains.size() == 2) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = false;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = oneRound;
+            chains.push_back(chain);
+        }
+        return chains;
+    };
+    const auto suppress = [&](const kernel::Shape& solid, unsigned long& rehearsed) {
+        const enginestandin::detail::StepTimeLimitWithin stopped(1e-9, 0.0);
+        const enginestandin::detail::DefeaturingsAheadWithin within(0);
+        const unsigned long before = kernel::operationsRehearsed();
+        auto result = enginestandin::detail::SuppressChains(solid, rounds(solid));
+        rehearsed = kernel::operationsRehearsed() - before;
+        return result;
+    };
+    const auto firstCopy = kernel::copyShape(block);
+    ASSERT_TRUE(firstCopy);
+    unsigned long first = 0;
+    const auto original = suppress(*firstCopy, first);
+    EXPECT_EQ(original.suppressed, std::vector<bool>(2, true));
+    const double sharp = kernel::volume(original.solid).valueOr(0.0);
+    struct Case {
+        const char* name;
+        bool widened;
+        bool takenOver;
+    };
+    for (const Case& c : {Case{"a copy as it was made", false, true}, Case{"a copy changed in place", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto made = kernel::copyShape(block);
+        ASSERT_TRUE(made);
+        if (c.widened) testsupport::widenVertexTolerances(*made, 1e-5);
+        unsigned long rehearsed = 0;
+        const auto result = suppress(*made, rehearsed);
+        EXPECT_EQ(result.suppressed, original.suppressed);
+        EXPECT_EQ(rehearsed < first, c.takenOver);
+        EXPECT_TRUE(kernel::checkValidity(result.solid));
+        EXPECT_NEAR(kernel::volume(result.solid).valueOr(0.0), sharp, 1e-9 * sharp);
+        const kernel::Topology before(*firstCopy);
+        for (const kernel::Shape& face : kernel::Topology(result.solid).faces()) EXPECT_LT(before.indexOf(face), 0);
     }
 }
 
