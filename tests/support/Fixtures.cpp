@@ -30,7 +30,6 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <gp_Ax1.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -809,12 +808,6 @@ kernel::Shape blockWithThroughCuts(double length, double width, double height, c
     part = cutShape(part, BRepPrimAPI_MakePrism(profile, along).Shape(), name);
   }
   return done(part, name);
-}
-
-void widenVertexTolerances(const kernel::Shape& shape, double tolerance) {
-  const BRep_Builder builder;
-  for (TopExp_Explorer it(shape.occ(), TopAbs_VERTEX); it.More(); it.Next())
-    builder.UpdateVertex(TopoDS::Vertex(it.Current()), tolerance);
 }
 
 }  // namespace testsupport

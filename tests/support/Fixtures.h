@@ -271,8 +271,4 @@ struct ThroughCut {
 /// A block of length x width x height from the origin with each cut taken out of it.
 kernel::Shape blockWithThroughCuts(double length, double width, double height, const std::vector<ThroughCut>& cuts);
 
-/// Widens the tolerance of every vertex of shape to tolerance in place, as a modelling
-/// operation may do to the shapes it keeps.
-void widenVertexTolerances(const kernel::Shape& shape, double tolerance);
-
 }  // namespace testsupport

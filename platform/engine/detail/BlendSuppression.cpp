@@ -13,22 +13,12 @@
 #include <Message_ProgressRange.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
-#include <BRepTools_History.hxx>
-#include <BRepTools_ReShape.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRep_CurveRepresentation.hxx>
-#include <BRep_GCurve.hxx>
-#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
-#include <BRep_TEdge.hxx>
-#include <BRep_TFace.hxx>
-#include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -93,32 +83,6 @@ std::size_t AheadRoom() {
 thread_local double t_perChain = 0.0;
 thread_local double t_floor = kStepFloorSeconds;
 
-/// What a step came to: its defeaturing failed, or gave a solid that is not valid, or one where
-/// chains find no sharp edges of their own (all of them, or only the first, as the step was
-/// asked), or the solid taken.
-struct RecordedStep {
-    enum class Outcome { Failed, Invalid, Unchecked, Taken };
-    Outcome outcome = Outcome::Failed;
-    bool defeatured = false;          ///< whether the defeaturing itself gave a solid
-    double seconds = 0.0;             ///< how long the defeaturing took
-    double limit = 0.0;               ///< the time it was allowed; 0 for the operations' own limit
-    double singleSeconds = 0.0;       ///< what a one-chain step added to the time of such steps
-    bool allUnchecked = false;        ///< whether unchecked names every chain without sharp edges
-    std::vector<std::vector<std::int64_t>> unchecked;  ///< by their signatures
-    kernel::Shape base;               ///< the solid the suppression that took it was given
-    /// What each shape of base held when that suppression began, in TopExp::MapShapes order.
-    std::shared_ptr<const std::vector<std::vector<std::uint64_t>>> baseStates;
-    kernel::Shape solid;
-    kernel::ShapeHistory history;     ///< from base to solid
-    std::vector<std::vector<std::vector<SharpEdge>>> sharpEdges;  ///< per chain of the step
-    /// What each shape of solid held then, in the order TopExp::MapShapes gives them.
-    std::vector<std::vector<std::uint64_t>> states;
-};
-/// A step by the signatures of the chains taken out before it, step by step in order, and of
-/// its own chains.
-using StepPath = std::vector<std::vector<std::vector<std::int64_t>>>;
-using StepKey = std::pair<StepPath, std::vector<std::vector<std::int64_t>>>;
-
 /// What the suppressions of one body found out, for the next suppression of that body: the
 /// chamfer and fillet stage runs again on a copy of the same body, without the chains whose
 /// features could not be made. It holds the chains that could not be taken out by themselves,
@@ -138,12 +102,6 @@ struct Findings {
     std::uint64_t volume = 0;  ///< the bits of the body's volume
     std::set<std::vector<int>> failedAlone;
     std::set<std::pair<std::vector<int>, std::vector<std::vector<int>>>> stepFailedAmong;
-    /// The outcome of each step so far. A suppression of the same body that takes the same
-    /// steps in the same order comes to each of them on the same solid, which the step's
-    /// defeaturing and checks come to the same outcome on: the later run of the stage, without
-    /// the chains whose features could not be made, takes the outcome over where its steps
-    /// have gone as before, in place of running the defeaturing again.
-    std::map<StepKey, std::shared_ptr<const RecordedStep>> steps;
 };
 /// How often the steps of the suppressions of one body failed so far: the one-chain steps and
 /// the steps of several chains tried, and how many of each failed. Nothing of the outcome hangs
@@ -172,47 +130,6 @@ std::uint64_t BitsOf(double value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
-}
-
-/// What a shape holds that an operation could change in place and that a copy of it holds
-/// alike: its tolerance, point, flags, the kinds and ranges of its curves, and its children.
-std::vector<std::uint64_t> StateOf(const TopoDS_Shape& shape) {
-    std::vector<std::uint64_t> out;
-    const Handle(TopoDS_TShape)& tshape = shape.TShape();
-    out.push_back(static_cast<std::uint64_t>(shape.ShapeType()));
-    out.push_back(static_cast<std::uint64_t>(tshape->NbChildren()));
-    if (const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(tshape); !vertex.IsNull()) {
-        for (double value : {vertex->Tolerance(), vertex->Pnt().X(), vertex->Pnt().Y(), vertex->Pnt().Z()})
-            out.push_back(BitsOf(value));
-        out.push_back(static_cast<std::uint64_t>(vertex->Points().Extent()));
-    } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
-        out.push_back(BitsOf(edge->Tolerance()));
-        out.push_back(static_cast<std::uint64_t>(edge->SameParameter()) | (static_cast<std::uint64_t>(edge->SameRange()) << 1) |
-                      (static_cast<std::uint64_t>(edge->Degenerated()) << 2));
-        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
-            const Handle(BRep_CurveRepresentation)& representation = it.Value();
-            out.push_back(static_cast<std::uint64_t>(representation->IsCurve3D()) |
-                          (static_cast<std::uint64_t>(representation->IsCurveOnSurface()) << 1) |
-                          (static_cast<std::uint64_t>(representation->IsCurveOnClosedSurface()) << 2) |
-                          (static_cast<std::uint64_t>(representation->IsRegularity()) << 3) |
-                          (static_cast<std::uint64_t>(representation->IsPolygon3D()) << 4));
-            if (const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(representation); !curve.IsNull()) {
-                out.push_back(BitsOf(curve->First()));
-                out.push_back(BitsOf(curve->Last()));
-            }
-        }
-    } else if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
-        out.push_back(BitsOf(face->Tolerance()));
-        out.push_back(static_cast<std::uint64_t>(face->NaturalRestriction()));
-    }
-    return out;
-}
-
-std::vector<std::vector<std::uint64_t>> StatesOf(const TopTools_IndexedMapOfShape& shapes) {
-    std::vector<std::vector<std::uint64_t>> out;
-    out.reserve(static_cast<std::size_t>(shapes.Extent()));
-    for (int i = 1; i <= shapes.Extent(); ++i) out.push_back(StateOf(shapes(i)));
-    return out;
 }
 
 kernel::Shape OnlySolid(const kernel::Shape& shape) {
@@ -292,7 +209,6 @@ public:
     bool CountOnce() { return !std::exchange(m_counted, true); }
 
     const std::vector<kernel::Shape>& Faces() const { return m_faces; }
-    double Limit() const { return m_limit; }
     bool Accepts(const kernel::Shape& result) const { return m_accept(result); }
 
 private:
@@ -386,12 +302,6 @@ public:
     Suppressor(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains, const SuppressionProgress& progress)
         : m_chains(chains), m_progress(progress) {
         m_result.solid = solid;
-        m_initial = solid;
-        {
-            TopTools_IndexedMapOfShape shapes;
-            TopExp::MapShapes(solid.occ(), shapes);
-            m_initialStates = std::make_shared<const std::vector<std::vector<std::uint64_t>>>(StatesOf(shapes));
-        }
         m_result.suppressed.assign(chains.size(), false);
         m_result.sharpEdges.resize(chains.size());
         m_originalVolume = kernel::volume(solid).valueOr(0.0);
@@ -402,13 +312,11 @@ public:
             std::sort(key.begin(), key.end());
             if (!key.empty() && key.front() < 0) key.clear();
             m_keys.push_back(std::move(key));
-            m_signatures.push_back(SignatureOf(chain, topology));
-            if (m_signatures.back().empty()) m_recording = false;
         }
         const std::size_t faces = topology.faces().size();
         m_faces = faces;
         if (t_findings.faces != faces || t_findings.volume != BitsOf(m_originalVolume))
-            t_findings = Findings{faces, BitsOf(m_originalVolume), {}, {}, {}};
+            t_findings = Findings{faces, BitsOf(m_originalVolume), {}, {}};
         if (t_odds.faces != faces || t_odds.volume != BitsOf(m_originalVolume))
             t_odds = Odds{faces, BitsOf(m_originalVolume)};
         // The faces near each chain, by their indices.
@@ -492,190 +400,10 @@ public:
                 if (std::find(layer.begin(), layer.end(), i) == layer.end()) next.push_back(i);
             remaining = std::move(next);
         }
-        Materialize();
         return m_result;
     }
 
 private:
-    /// What tells a chain's step apart: the indices of its blend faces and their supports
-    /// among the solid's faces, and the bits of its volume change, sharp points and tolerance;
-    /// none when a face is not one of the solid's.
-    static std::vector<std::int64_t> SignatureOf(const ChainToSuppress& chain, const kernel::Topology& topology) {
-        std::vector<std::int64_t> out;
-        out.push_back(static_cast<std::int64_t>(BitsOf(chain.expectedVolume)));
-        for (const BlendToSuppress& blend : chain.blends) {
-            for (const kernel::Shape& face : {blend.face, blend.support1, blend.support2}) {
-                const int index = face.isNull() ? -1 : topology.indexOf(face);
-                if (index < 0 && !(face.isNull() && !blend.edgeTopology)) return {};
-                out.push_back(index);
-            }
-            out.push_back(blend.edgeTopology ? 1 : 0);
-            out.push_back(static_cast<std::int64_t>(BitsOf(blend.tolerance)));
-            for (const kernel::Point& point : blend.sharpPoints)
-                for (double c : {point.x, point.y, point.z}) out.push_back(static_cast<std::int64_t>(BitsOf(c)));
-        }
-        return out;
-    }
-
-    StepKey KeyOf(const std::vector<std::size_t>& chains) const {
-        std::vector<std::vector<std::int64_t>> own;
-        for (std::size_t chain : chains) own.push_back(m_signatures[chain]);
-        return {m_path, std::move(own)};
-    }
-
-    /// The outcome of the step on the current solid that an earlier suppression of the body
-    /// recorded, or null.
-    std::shared_ptr<const RecordedStep> Recorded(const std::vector<std::size_t>& chains) const {
-        if (!m_recording) return nullptr;
-        const auto found = t_findings.steps.find(KeyOf(chains));
-        return found != t_findings.steps.end() ? found->second : nullptr;
-    }
-
-    void Record(const std::vector<std::size_t>& chains, RecordedStep step) {
-        if (!m_recording) return;
-        step.base = m_initial;
-        step.baseStates = m_initialStates;
-        t_findings.steps.insert_or_assign(KeyOf(chains), std::make_shared<const RecordedStep>(std::move(step)));
-    }
-
-    /// The shapes of the solid the step's suppression was given against those of the one this
-    /// suppression was given, index by index; none when the two were not made alike (a copy of
-    /// the same body) or did not hold the same when their suppressions began.
-    const std::optional<std::pair<TopTools_IndexedMapOfShape, TopTools_IndexedMapOfShape>>& Alike(
-        const RecordedStep& step) {
-        auto found = m_alike.find(step.base.occ().TShape().get());
-        if (found != m_alike.end()) return found->second;
-        std::optional<std::pair<TopTools_IndexedMapOfShape, TopTools_IndexedMapOfShape>> maps;
-        maps.emplace();
-        TopExp::MapShapes(step.base.occ(), maps->first);
-        TopExp::MapShapes(m_initial.occ(), maps->second);
-        bool alike = step.baseStates && *step.baseStates == *m_initialStates;
-        for (int i = 1; alike && i <= maps->first.Extent(); ++i)
-            alike = maps->first(i).Orientation() == maps->second(i).Orientation();
-        if (!alike) maps.reset();
-        return m_alike.emplace(step.base.occ().TShape().get(), std::move(maps)).first->second;
-    }
-
-    /// Whether the solid a step took is still what it was then, and, taken from another copy
-    /// of the body, holds that copy's shapes as they are in this one: an operation may change
-    /// shapes in place, and the steps after one share its shapes, so that a solid taken before
-    /// a later step changed some of its shapes is no longer the one the step made; nor is one
-    /// that holds shapes of the other copy which an earlier step changed in place.
-    bool StillAsTaken(const RecordedStep& step) {
-        TopTools_IndexedMapOfShape shapes;
-        TopExp::MapShapes(step.solid.occ(), shapes);
-        if (StatesOf(shapes) != step.states) return false;
-        if (step.base.isSame(m_initial)) return true;
-        const auto& alike = Alike(step);
-        for (int j = 1; j <= shapes.Extent(); ++j)
-            if (const int i = alike->first.FindIndex(shapes(j)); i != 0 && StateOf(alike->first(i)) != StateOf(alike->second(i)))
-                return false;
-        return true;
-    }
-
-    /// Takes the recorded outcome of the step over as Try would come to it; false, and nothing
-    /// changed, where the step cannot be taken over.
-    bool Replay(const std::shared_ptr<const RecordedStep>& recorded, const std::vector<std::size_t>& chains,
-                bool wantsUnchecked, bool& taken, std::vector<std::size_t>* unchecked) {
-        const RecordedStep& step = *recorded;
-        if (step.outcome == RecordedStep::Outcome::Unchecked && wantsUnchecked && !step.allUnchecked) return false;
-        if (!step.base.isSame(m_initial) && !Alike(step)) return false;
-        if (step.outcome == RecordedStep::Outcome::Taken && !StillAsTaken(step)) return false;
-        // The step is given up where it runs longer than it may now: what it came to counts
-        // where it took no longer than that, and a failure where the time it was allowed, or
-        // the time it took, had no part in it.
-        const double limit = StepLimit(chains.size());
-        const auto within = [](double seconds, double allowed) { return allowed <= 0.0 || seconds < allowed; };
-        if (step.defeatured ? !within(step.seconds, limit)
-                            : !(step.limit == limit || (within(step.seconds, step.limit) && within(step.seconds, limit))))
-            return false;
-        if (chains.size() > 1) {
-            ++t_odds.layersTried;
-            if (!step.defeatured) ++t_odds.layersFailed;
-        } else {
-            m_singleSeconds += step.singleSeconds;
-            ++m_singleSteps;
-        }
-        taken = false;
-        switch (step.outcome) {
-            case RecordedStep::Outcome::Failed:
-                if (chains.size() == 1)
-                    if (const auto near = TakenNear(chains.front()))
-                        t_findings.stepFailedAmong.insert({m_keys[chains.front()], *near});
-                return true;
-            case RecordedStep::Outcome::Invalid: return true;
-            case RecordedStep::Outcome::Unchecked:
-                if (wantsUnchecked) {
-                    unchecked->clear();
-                    for (const auto& signature : step.unchecked)
-                        for (std::size_t chain : chains)
-                            if (m_signatures[chain] == signature) unchecked->push_back(chain);
-                }
-                return true;
-            case RecordedStep::Outcome::Taken: break;
-        }
-        // Where the step before was taken over too, its solid goes on in this one's.
-        m_result.solid = step.solid;
-        m_result.history = step.history;
-        if (!step.base.isSame(m_initial)) m_pending = recorded;
-        m_ahead.clear();
-        for (std::size_t k = 0; k < chains.size(); ++k) {
-            m_result.suppressed[chains[k]] = true;
-            m_result.sharpEdges[chains[k]] = step.sharpEdges[k];
-        }
-        m_path.push_back(KeyOf(chains).second);
-        taken = true;
-        return true;
-    }
-
-    /// A solid taken over from a suppression given another copy of the body is made of that
-    /// copy's shapes: the ones it keeps become this one's own, so that the solid and its history
-    /// are what the steps would have made here.
-    void Materialize() {
-        if (m_pending == nullptr) return;
-        const std::shared_ptr<const RecordedStep> pending = std::exchange(m_pending, nullptr);
-        const RecordedStep& step = *pending;
-        const auto& alike = Alike(step);
-        if (!alike) return;  // Replay takes nothing over from such a copy.
-        const TopTools_IndexedMapOfShape& theirs = alike->first;
-        const TopTools_IndexedMapOfShape& mine = alike->second;
-        Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
-        reshape->ModeConsiderLocation() = Standard_True;
-        for (int i = 1; i <= theirs.Extent(); ++i) {
-            const TopAbs_ShapeEnum type = theirs(i).ShapeType();
-            if (type == TopAbs_VERTEX || type == TopAbs_EDGE || type == TopAbs_FACE) reshape->Replace(theirs(i), mine(i));
-        }
-        const TopoDS_Shape solid = reshape->Apply(m_result.solid.occ());
-        const auto own = [&](const kernel::Shape& shape) {
-            return shape.isNull() ? shape : kernel::Shape::fromOcc(reshape->Value(shape.occ()));
-        };
-        // The history from this copy's shapes: what the recorded history made of each of the
-        // other copy's, in this solid's shapes.
-        Handle(BRepTools_History) history = new BRepTools_History();
-        for (int i = 1; i <= theirs.Extent(); ++i) {
-            const kernel::Shape original = kernel::Shape::fromOcc(theirs(i));
-            if (!BRepTools_History::IsSupportedType(theirs(i))) continue;
-            const TopoDS_Shape& here = mine(i);
-            if (m_result.history.isRemoved(original)) {
-                history->Remove(here);
-                continue;
-            }
-            for (const kernel::Shape& image : m_result.history.modified(original))
-                if (const TopoDS_Shape made = own(image).occ(); !made.IsSame(here)) history->AddModified(here, made);
-            for (const kernel::Shape& image : m_result.history.generated(original))
-                history->AddGenerated(here, own(image).occ());
-        }
-        m_result.solid = kernel::Shape::fromOcc(solid);
-        m_result.history = kernel::ShapeHistory::fromOcc(history);
-        for (auto& chain : m_result.sharpEdges)
-            for (auto& blend : chain)
-                for (SharpEdge& edge : blend) {
-                    edge.edge = own(edge.edge);
-                    edge.face1 = own(edge.face1);
-                    edge.face2 = own(edge.face2);
-                }
-    }
-
     /// The chains taken out so far that lie near the chain, by their keys; none when the chain
     /// or one taken has no key.
     std::optional<std::vector<std::vector<int>>> TakenNear(std::size_t chain) const {
@@ -741,14 +469,12 @@ private:
     /// goes back to how it was before the layer, the step's outcome is kept for Try and false
     /// comes back.
     bool SettledAlongsideStep(const std::vector<std::size_t>& layer) {
-        // Only where such a step is more likely to fail than not, and its outcome is not known.
-        if (Recorded(layer) != nullptr) return false;
+        // Only where such a step is more likely to fail than not.
         if (PlanarNow() || AheadRoom() == 0 || Failing(t_odds.layersFailed, t_odds.layersTried) < 0.5) return false;
         std::unique_ptr<DefeatureRun> step = RunFor(layer);
         if (!step) return false;
         step->Start();
         const SuppressionResult result = m_result;
-        const StepPath path = m_path;
         const Findings findings = t_findings;
         const double singleSeconds = m_singleSeconds;
         const std::size_t singleSteps = m_singleSteps;
@@ -777,8 +503,6 @@ private:
         // needs run again.
         kernel::detail::setAside(counts, branch);
         m_result = result;
-        m_path = path;
-        m_pending = nullptr;
         t_findings = findings;
         m_singleSeconds = singleSeconds;
         m_singleSteps = singleSteps;
@@ -790,8 +514,7 @@ private:
 
     /// The defeaturing of the chains' step on the current solid, checked for the volume change
     /// they account for; none when a blend face is not in the solid.
-    std::unique_ptr<DefeatureRun> RunFor(const std::vector<std::size_t>& chains) {
-        Materialize();
+    std::unique_ptr<DefeatureRun> RunFor(const std::vector<std::size_t>& chains) const {
         return RunFor(chains, m_result.solid, m_result.history);
     }
 
@@ -816,18 +539,16 @@ private:
             const auto after = kernel::volume(result);
             return after && std::fabs((*after - before) - expected) <= allowed;
         };
-        return std::make_unique<DefeatureRun>(solid, std::move(faces), std::move(changedAsExpected),
-                                              StepLimit(chains.size()));
-    }
-
-    /// The seconds a step of so many chains may run now; 0 for the operations' own limit.
-    double StepLimit(std::size_t chains) const {
-        if (chains <= 1) return 0.0;
-        const double perChain = t_perChain > 0.0 ? t_perChain
-                                : m_singleSteps > 0
-                                    ? m_singleSeconds / static_cast<double>(m_singleSteps)
-                                    : std::max(kChainSecondsAtLeast, kChainSecondsPerFace * static_cast<double>(m_faces));
-        return std::max(t_floor, perChain * static_cast<double>(chains));
+        double limit = 0.0;
+        if (chains.size() > 1) {
+            const double perChain =
+                t_perChain > 0.0 ? t_perChain
+                : m_singleSteps > 0
+                    ? m_singleSeconds / static_cast<double>(m_singleSteps)
+                    : std::max(kChainSecondsAtLeast, kChainSecondsPerFace * static_cast<double>(m_faces));
+            limit = std::max(t_floor, perChain * static_cast<double>(chains.size()));
+        }
+        return std::make_unique<DefeatureRun>(solid, std::move(faces), std::move(changedAsExpected), limit);
     }
 
     /// Sets the defeaturings of the steps going on the current solid at once, in their order,
@@ -838,7 +559,7 @@ private:
         const std::size_t room = 1 + Ahead();
         for (const std::vector<std::size_t>& chains : steps) {
             if (m_ahead.size() >= room) break;
-            if (m_ahead.count(chains) != 0 || Recorded(chains) != nullptr) continue;
+            if (m_ahead.count(chains) != 0) continue;
             std::unique_ptr<DefeatureRun> run = RunFor(chains);
             if (!run) continue;
             run->Start();
@@ -861,12 +582,7 @@ private:
         for (std::size_t i : after)
             if (next.size() < room && !StepFailedBefore(i)) next.push_back(i);
         m_result.suppressed[chain] = false;
-        m_path.push_back(KeyOf({chain}).second);
-        std::vector<std::size_t> unknown;
-        for (std::size_t i : next)
-            if (Recorded({i}) == nullptr) unknown.push_back(i);
-        m_path.pop_back();
-        for (std::size_t i : unknown) {
+        for (std::size_t i : next) {
             std::unique_ptr<DefeatureRun> run = RunFor({i}, solid, solidHistory);
             if (!run) continue;
             run->Start();
@@ -898,7 +614,6 @@ private:
     /// Whether the current solid has planar faces only: there nothing is rehearsed, and
     /// nothing goes ahead.
     bool PlanarNow() {
-        Materialize();
         if (!m_planarOf.isSame(m_result.solid)) {
             m_planarOf = m_result.solid;
             m_planar = kernel::detail::onlyPlanarFaces(m_result.solid);
@@ -914,20 +629,11 @@ private:
     /// on it at once, while the step's result is checked.
     bool Try(const std::vector<std::size_t>& chains, std::vector<std::size_t>* unchecked = nullptr,
              const std::vector<std::size_t>& after = {}) {
-        if (const std::shared_ptr<const RecordedStep> recorded = Recorded(chains)) {
-            bool taken = false;
-            if (Replay(recorded, chains, unchecked != nullptr, taken, unchecked)) return taken;
-        }
-        Materialize();
-        RecordedStep record;
         std::unique_ptr<DefeatureRun> run = TakeAhead(chains);
         if (!run) run = RunFor(chains);
         if (!run) return false;
         double seconds = 0.0;
         std::optional<Step> step = run->Take(seconds);
-        record.defeatured = step.has_value();
-        record.seconds = seconds;
-        record.limit = run->Limit();
         if (chains.size() > 1 && run->CountOnce()) {
             ++t_odds.layersTried;
             if (!step) ++t_odds.layersFailed;
@@ -943,27 +649,20 @@ private:
                                                       m_chains[chains.front()].expectedVolume > 0.0);
                 if (filled && run->Accepts(filled->solid)) step = Step{filled->solid, filled->history};
             }
-            record.singleSeconds =
-                seconds + std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            m_singleSeconds += record.singleSeconds;
+            m_singleSeconds += seconds + std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             ++m_singleSteps;
         }
         if (!step) {
             if (chains.size() == 1)
                 if (const auto near = TakenNear(chains.front()))
                     t_findings.stepFailedAmong.insert({m_keys[chains.front()], *near});
-            Record(chains, std::move(record));
             return false;
         }
         kernel::ShapeHistory history = m_result.history;
         history.append(step->history);
         std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> following;
         if (!after.empty() && chains.size() == 1) following = StartOn(step->solid, history, chains.front(), after);
-        if (!kernel::checkValidity(step->solid)) {
-            record.outcome = RecordedStep::Outcome::Invalid;
-            Record(chains, std::move(record));
-            return false;
-        }
+        if (!kernel::checkValidity(step->solid)) return false;
         const kernel::Topology topology(step->solid);
         std::vector<std::vector<std::vector<SharpEdge>>> found(chains.size());
         std::vector<std::size_t> failed;
@@ -972,29 +671,15 @@ private:
             found[k].resize(chain.blends.size());
             for (std::size_t b = 0; b < chain.blends.size(); ++b)
                 if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) {
+                    if (!unchecked) return false;
                     failed.push_back(chains[k]);
                     break;
                 }
-            if (!failed.empty() && !unchecked) break;
         }
         if (!failed.empty()) {
-            record.outcome = RecordedStep::Outcome::Unchecked;
-            record.allUnchecked = unchecked != nullptr;
-            for (std::size_t chain : failed) record.unchecked.push_back(m_signatures[chain]);
-            Record(chains, std::move(record));
-            if (unchecked) *unchecked = std::move(failed);
+            *unchecked = std::move(failed);
             return false;
         }
-        record.outcome = RecordedStep::Outcome::Taken;
-        {
-            TopTools_IndexedMapOfShape shapes;
-            TopExp::MapShapes(step->solid.occ(), shapes);
-            record.states = StatesOf(shapes);
-        }
-        record.solid = step->solid;
-        record.history = history;
-        record.sharpEdges = found;
-        Record(chains, std::move(record));
         m_result.solid = step->solid;
         m_result.history = history;
         // What went ahead on the solid before is of no use on this one.
@@ -1003,25 +688,11 @@ private:
             m_result.suppressed[chains[k]] = true;
             m_result.sharpEdges[chains[k]] = std::move(found[k]);
         }
-        m_path.push_back(KeyOf(chains).second);
         return true;
     }
 
     const std::vector<ChainToSuppress>& m_chains;
     const SuppressionProgress& m_progress;
-    /// The solid given, per chain what tells its step apart, and the steps taken so far.
-    kernel::Shape m_initial;
-    std::vector<std::vector<std::int64_t>> m_signatures;
-    StepPath m_path;
-    /// Whether steps are recorded and taken over: not where a chain's faces are not the solid's.
-    bool m_recording = true;
-    /// What each shape of the solid given held at the start, in TopExp::MapShapes order.
-    std::shared_ptr<const std::vector<std::vector<std::uint64_t>>> m_initialStates;
-    /// The step taken over from a suppression given another copy of the body whose solid the
-    /// current solid is, until it is made of this one's shapes; null while the current solid is
-    /// this one's own.
-    std::shared_ptr<const RecordedStep> m_pending;
-    std::map<const void*, std::optional<std::pair<TopTools_IndexedMapOfShape, TopTools_IndexedMapOfShape>>> m_alike;
     std::size_t m_settled = 0;
     SuppressionResult m_result;
     double m_originalVolume = 0.0;

@@ -11,10 +11,7 @@
 // their own: the one-chain steps after the one whose turn it is, on the same solid (a step that
 // fails leaves it as it was), the next one on a step's solid while that is checked, and the
 // chains of a layer one by one beside the layer's step; each outcome is taken in the order the
-// steps would go one after the other, so what comes out is the same. A suppression of a copy of
-// a body suppressed before takes over the outcome of each step it comes to after the same steps
-// as then (its solid made of the copy's own shapes), in place of defeaturing again, where the
-// step took no longer than it may now.
+// steps would go one after the other, so what comes out is the same.
 #pragma once
 
 #include "platform/engine/detail/CflAccess.h"
