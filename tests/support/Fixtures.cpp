@@ -851,6 +851,7 @@ kernel::Shape withSideTurned(const kernel::Shape& part, double angle) {
   }
   if (turned != 1) throw std::runtime_error(std::string(name) + ": the part has no one plane side at x = 0");
   return done(copy, name);
+}
 
 kernel::Shape roundedBossCutThroughItsRounds(double side, double thickness, double bossRadius, double bossHeight,
                                              double roundRadius, double cutAt) {
