@@ -39,6 +39,11 @@ bool g_bDelFacesTypeDefined = false;
 constexpr double kDirectionTolerance = 1e-6;
 /// The share of a feature's volume below which a change of a body's volume counts as none.
 constexpr double kNothingShare = 1e-6;
+/// The share of a body's volume by which the body with a revolve in its feature's place may
+/// differ from the body. The mass properties agree within FR_RESABS, 1e-4 of each, which lets
+/// through a boss revolve that adds back, beyond the feature, a sliver a later cut had trimmed
+/// from it; the rebuilt part is held to 1e-6 of its volume, which one feature must not use up.
+constexpr double kReplacedVolumeShare = 1e-7;
 
 // The host's twelve mass properties at accuracy 1.0.
 bool MassProperties(const MOD_BODY& body, double (&values)[12]) {
@@ -440,6 +445,7 @@ int CRevolvesMgr::IsRevolvedFeatureMappable(MOD_BODY& body, const MOD_FACE& prof
         double after[12];
         if (!ReplacesFeature(work, tool, featureBody, type) || !MassProperties(work, after)) continue;
         if (!SameMass(before, after, size)) continue;
+        if (!(std::fabs(after[3] - before[3]) <= kReplacedVolumeShare * std::fabs(before[3]))) continue;
         body = work;
         // The direction the revolve turns, for the caller's description.
         axisDir = direction;

@@ -226,6 +226,70 @@ TEST_F(RevolveManager, AToolTurnedTheWrongWayRoundTheAxisIsNotMappable) {
     host.CloseDocument(L"wedge");
 }
 
+TEST_F(RevolveManager, AToolThatAddsBackWhatAPocketTrimmedFromItsBossIsNotMappable) {
+    // A pin of 4 mm radius and 8 mm standing in a ring groove of 6 mm radius in the top of a
+    // 60 x 60 x 20 mm block; where a pocket beside it trims a sliver off the pin (0.96 mm^3,
+    // 1.3e-5 of the part), the revolved section gives the whole pin back: its mass properties
+    // agree with the part's within 1e-4, but the rebuilt part would not be the part.
+    constexpr double kPi = 3.14159265358979323846;
+    const double cx = 0.03, cy = 0.03, top = 0.02, depth = 0.008, pin = 0.004, groove = 0.006;
+    const kernel::Axis axis{{cx, cy, top - depth}, {0, 0, 1}};
+    struct Case {
+        const char* name;
+        bool trimmed;
+        int mappable;
+    };
+    const Case cases[] = {{"the whole pin", false, 1}, {"a pin a pocket trims", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = kernel::makeBox({0, 0, 0}, 0.06, 0.06, top);
+        ASSERT_TRUE(part.ok());
+        const auto ring = kernel::makeCylinder(axis, groove, depth + 0.001);
+        const auto whole = kernel::makeCylinder(axis, pin, depth);
+        ASSERT_TRUE(ring.ok() && whole.ok());
+        part = kernel::cut(*part, *ring);
+        ASSERT_TRUE(part.ok());
+        part = kernel::fuse(*part, *whole);
+        ASSERT_TRUE(part.ok());
+        if (c.trimmed) {
+            const auto pocket = kernel::makeBox({cx + 0.0039, cy - 0.002, top - 0.01}, 0.004, 0.004, 0.011);
+            ASSERT_TRUE(pocket.ok());
+            part = kernel::cut(*part, *pocket);
+            ASSERT_TRUE(part.ok());
+        }
+        part = kernel::unifySameDomain(*part);
+        ASSERT_TRUE(part.ok()) << part.error().message;
+        const auto standing = kernel::common(*part, *whole);
+        ASSERT_TRUE(standing.ok()) << standing.error().message;
+        Open(*part);
+        auto opened = host.OpenPartFromShape(*standing, L"pin");
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        CComQIPtr<IPartDoc> pinDoc(opened->p);
+        CComPtr<IBody2> pinBody;
+        ASSERT_TRUE(pinDoc && pinDoc->GetBody(&pinBody) == S_OK && pinBody);
+        const MOD_BODY boss(pinBody.p);
+        // The section comes from the whole pin, as the revolve would make it.
+        auto wholeDoc = host.OpenPartFromShape(*whole, L"whole pin");
+        ASSERT_TRUE(wholeDoc.ok()) << wholeDoc.error().message;
+        CComQIPtr<IPartDoc> wholePart(wholeDoc->p);
+        CComPtr<IBody2> wholeBody;
+        ASSERT_TRUE(wholePart && wholePart->GetBody(&wholeBody) == S_OK && wholeBody);
+        MOD_FACE profile;
+        MOD_BODY profileBody;
+        double angle = 0.0;
+        FRPosition point;
+        FRUnitVector direction;
+        ASSERT_EQ(ComputeRevolveAxisAndAngle(MOD_BODY(wholeBody.p), profile, profileBody, angle, point, direction), 1);
+        EXPECT_NEAR(angle, 2 * kPi, 1e-9);
+        MOD_BODY body = work.copy();
+        EXPECT_EQ(document->GetRevolvesManager()->IsRevolvedFeatureMappable(body, profile, direction, angle, point,
+                                                                            boss, IfrVolumeBoss, 1),
+                  c.mappable);
+        host.CloseDocument(L"whole pin");
+        host.CloseDocument(L"pin");
+    }
+}
+
 TEST_F(RevolveManager, TheStageReplacesTheWorkingBodyOnlyWhenSwitchedOn) {
     Open(testsupport::blockWithGroovedBoss(0.08, 0.06, 0.02, 0.012, 0.03, 0.004, 0.015, 0.006));
     MOD_BODY& working = automaticdetail::WorkingBody(*document);
