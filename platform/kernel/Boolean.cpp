@@ -20,6 +20,7 @@
 #include "platform/kernel/LocalCut.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/RecentShapes.h"
 
 namespace kernel {
 namespace {
@@ -77,6 +78,10 @@ public:
     m_entries[m_next] = {shape, value};
     m_next = (m_next + 1) % m_entries.size();
   }
+  void clear() {
+    m_entries = {};
+    m_next = 0;
+  }
 
 private:
   std::array<std::pair<TopoDS_Shape, double>, 4> m_entries{};
@@ -87,6 +92,12 @@ RecentCompounds& recentCompounds() {
   thread_local RecentCompounds compounds;
   return compounds;
 }
+
+}  // namespace
+
+void detail::forgetRecentCompounds() { recentCompounds().clear(); }
+
+namespace {
 
 /// Keeps the volume of the solids of a result, as checkedSolidResult measured them.
 void rememberSolidsVolume(const Shape& shape, double value) {

@@ -7,6 +7,7 @@ namespace kernel {
 
 void forgetRecentShapes() {
   detail::forgetRecentVolumes();
+  detail::forgetRecentCompounds();
   detail::forgetRecentValidShapes();
   detail::forgetLoadedRayCast();
   detail::forgetLoadedSolids();

@@ -1,5 +1,5 @@
 // The shapes the kernel keeps from one call to the next on each thread (the volumes measured
-// last, the shapes found valid last, the faces cast at last by rays, the solids classified
+// last, the compounds the booleans measured solid by solid, the shapes found valid last, the faces cast at last by rays, the solids classified
 // against last, the boxes of faces met last), and letting them go.
 #pragma once
 
@@ -12,6 +12,7 @@ void forgetRecentShapes();
 namespace detail {
 
 void forgetRecentVolumes();
+void forgetRecentCompounds();
 void forgetRecentValidShapes();
 void forgetLoadedRayCast();
 void forgetLoadedSolids();

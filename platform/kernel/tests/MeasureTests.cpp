@@ -217,6 +217,12 @@ TEST(RecentShapesTest, ForgettingThemLetsGoOfEveryShapeMeasuredCastOrChecked) {
       {"ray cast",
        [](const kernel::Shape& solid) { ASSERT_TRUE(kernel::castRay(solid, {0, 0, 0.1}, {0, 0, -1}).ok()); }},
       {"validity", [](const kernel::Shape& solid) { ASSERT_TRUE(kernel::checkValidity(solid).ok()); }},
+      {"boolean of a compound",
+       [](const kernel::Shape& solid) {
+         const kernel::Shape apart = kernel::makeBox({1, 1, 1}, 0.01, 0.01, 0.01).value();
+         const kernel::Shape touching = kernel::makeBox({1.01, 1, 1}, 0.01, 0.01, 0.01).value();
+         ASSERT_TRUE(kernel::fuse(testsupport::compoundOf({solid, apart}), touching).ok());
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
