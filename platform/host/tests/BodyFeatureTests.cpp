@@ -95,19 +95,20 @@ TEST_F(BodyFeatureTest, SurfaceOfABodyFilledByAThickenAddsOrRemovesItsVolume) {
     ASSERT_EQ(features.size(), 1u);
     EXPECT_EQ(hosttest::FeatureName(features.front()), hosttest::FeatureName(surface));
 
-    // A pocket's volume the same way, cut.
-    ASSERT_TRUE(SurfaceOf(TemporaryBox(0.06, 0.01, 0.004, 0.09, 0.05, 0.02)));
+    // A pocket's volume the same way, cut, clear of the hole (flush with the hole's wall, the
+    // pocket would touch it along a line, which no solid may).
+    ASSERT_TRUE(SurfaceOf(TemporaryBox(0.065, 0.01, 0.004, 0.095, 0.05, 0.02)));
     CComPtr<IFeature> cut;
     ASSERT_EQ(Manager()->FeatureCutThicken(0.001, 0, 0, 1, 1, 1, &cut), S_OK) << Failure();
     EXPECT_EQ(hosttest::FeatureTypeName(cut), hostapi::kTypeThickenCut);
     EXPECT_TRUE(BodyMatches(hosttest::cutFrom(hosttest::united(testsupport::plateWithThroughHole(kL, kW, kT, kR),
                                                                hosttest::box(0.01, 0.01, kT, 0.02, 0.04, kT)),
-                                              hosttest::box(0.06, 0.01, 0.004, 0.03, 0.04, 0.02))));
+                                              hosttest::box(0.065, 0.01, 0.004, 0.03, 0.04, 0.02))));
     ASSERT_TRUE(Suppress(thicken, hostapi::kSuppress));
     ASSERT_TRUE(Suppress(thicken, hostapi::kUnsuppressWithChildren));
     EXPECT_TRUE(BodyMatches(hosttest::cutFrom(hosttest::united(testsupport::plateWithThroughHole(kL, kW, kT, kR),
                                                                hosttest::box(0.01, 0.01, kT, 0.02, 0.04, kT)),
-                                              hosttest::box(0.06, 0.01, 0.004, 0.03, 0.04, 0.02))));
+                                              hosttest::box(0.065, 0.01, 0.004, 0.03, 0.04, 0.02))));
 }
 
 // Two blocks as two bodies of one part, and a filled surface box across both: a cut thicken

@@ -117,9 +117,10 @@ TEST_F(ExtrusionTest, BossRunsUpToTheSelectedPlaneAndCutDownToTheSelectedFace) {
     // A sketch on the plane, cut down to the plate's bottom face: through the boss and the plate.
     ASSERT_TRUE(SelectByName(L"Plane1", L"PLANE"));
     ASSERT_EQ(document->InsertSketch(), S_OK);
-    Rectangle(0.06, 0.02, 0.08, 0.04, kThickness + 0.02);
+    // Clear of the plate's hole, whose wall a pocket flush with it would touch along a line.
+    Rectangle(0.065, 0.02, 0.085, 0.04, kThickness + 0.02);
     VARIANT_BOOL selected = VARIANT_FALSE;
-    document->SelectByRay(0.07, 0.03, -1.0, 0, 0, 1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+    document->SelectByRay(0.075, 0.03, -1.0, 0, 0, 1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
     ASSERT_EQ(selected, VARIANT_TRUE);
     ASSERT_EQ(Cut(upTo), S_OK) << Failure();
     EXPECT_TRUE(testsupport::relativelyNear(Volume(), withBoss - 0.02 * 0.02 * kThickness, 1e-9));

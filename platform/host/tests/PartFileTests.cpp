@@ -296,7 +296,7 @@ public:
         };
         ASSERT_TRUE(surfaceOf(0.01, 0.01, kThickness, 0.03, 0.05, 2 * kThickness));
         ASSERT_EQ(document->FeatureBossThicken(0.001, 0, 0, 1), S_OK) << Failure();
-        ASSERT_TRUE(surfaceOf(0.06, 0.01, 0.004, 0.09, 0.05, 0.02));
+        ASSERT_TRUE(surfaceOf(0.065, 0.01, 0.004, 0.095, 0.05, 0.02));
         CComPtr<IFeature> cut;
         ASSERT_EQ(Manager()->FeatureCutThicken(0.001, 0, 0, 1, 1, 1, &cut), S_OK) << Failure();
         ASSERT_TRUE(host.SetFeatureSuppressed(Title(), hosttest::FeatureName(cut), true));
