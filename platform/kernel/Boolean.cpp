@@ -67,29 +67,8 @@ Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOf
 /// through by a plane, say), the two figures part by some 1e-6 of it, as much as the check's
 /// slack, and a fuse of solids that only touch (its true volume the bound itself) is refused.
 /// The compounds of several solids an operation here made last, with their solids' volume.
-class RecentCompounds {
-public:
-  std::optional<double> find(const TopoDS_Shape& shape) const {
-    for (const auto& [known, value] : m_entries)
-      if (!known.IsNull() && known.IsSame(shape) && known.Location().IsEqual(shape.Location())) return value;
-    return std::nullopt;
-  }
-  void remember(const TopoDS_Shape& shape, double value) {
-    m_entries[m_next] = {shape, value};
-    m_next = (m_next + 1) % m_entries.size();
-  }
-  void clear() {
-    m_entries = {};
-    m_next = 0;
-  }
-
-private:
-  std::array<std::pair<TopoDS_Shape, double>, 4> m_entries{};
-  std::size_t m_next = 0;
-};
-
-RecentCompounds& recentCompounds() {
-  thread_local RecentCompounds compounds;
+detail::RecentVolumes& recentCompounds() {
+  thread_local detail::RecentVolumes compounds;
   return compounds;
 }
 
@@ -102,19 +81,19 @@ namespace {
 /// Keeps the volume of the solids of a result, as checkedSolidResult measured them.
 void rememberSolidsVolume(const Shape& shape, double value) {
   detail::rememberVolume(shape, value);
-  if (!shape.isNull() && shape.occ().ShapeType() != TopAbs_SOLID) recentCompounds().remember(shape.occ(), value);
+  if (!shape.isNull() && shape.occ().ShapeType() != TopAbs_SOLID) recentCompounds().remember(shape, value);
 }
 
 Result<double> solidsVolume(const Shape& shape) {
   if (shape.occ().ShapeType() == TopAbs_SOLID) return volume(shape);
-  if (auto known = recentCompounds().find(shape.occ())) return *known;
+  if (auto known = recentCompounds().find(shape)) return *known;
   double total = 0.0;
   for (TopExp_Explorer it(shape.occ(), TopAbs_SOLID); it.More(); it.Next()) {
     auto v = volume(Shape::fromOcc(it.Current()));
     if (!v) return v.error();
     total += *v;
   }
-  recentCompounds().remember(shape.occ(), total);
+  recentCompounds().remember(shape, total);
   return total;
 }
 

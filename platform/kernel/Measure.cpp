@@ -56,44 +56,10 @@ Result<double> faceArea(const Shape& face) {
 
 namespace {
 
-/// A compound that holds nothing but one shape stands for that shape: the volume is the same.
-TopoDS_Shape unwrapped(const TopoDS_Shape& shape) { return detail::unwrapped(Shape::fromOcc(shape)).occ(); }
-
-/// The volumes measured last. Modelling shapes do not change once made, and each entry holds
-/// its shape, so an entry can only ever match that very shape. Parts cut feature after
-/// feature measure the same growing solid several times per operation; this measures it once.
-class RecentVolumes {
-public:
-  std::optional<double> find(const TopoDS_Shape& shape) const {
-    const TopoDS_Shape key = unwrapped(shape);
-    for (const auto& [known, value] : m_entries)
-      if (!known.IsNull() && known.IsEqual(key)) return value;
-    return std::nullopt;
-  }
-  void remember(const TopoDS_Shape& shape, double value) {
-    // A shape remembered again (a boolean's result, once by its check and once by the
-    // boolean) keeps its one place, so that it does not push out the shapes before it.
-    const TopoDS_Shape key = unwrapped(shape);
-    for (auto& [known, kept] : m_entries)
-      if (!known.IsNull() && known.IsEqual(key)) {
-        kept = value;
-        return;
-      }
-    m_entries[m_next] = {key, value};
-    m_next = (m_next + 1) % m_entries.size();
-  }
-  void clear() {
-    m_entries = {};
-    m_next = 0;
-  }
-
-private:
-  std::array<std::pair<TopoDS_Shape, double>, 4> m_entries{};
-  std::size_t m_next = 0;
-};
-
-RecentVolumes& recentVolumes() {
-  thread_local RecentVolumes volumes;
+/// Parts cut feature after feature measure the same growing solid several times per operation;
+/// this measures it once.
+detail::RecentVolumes& recentVolumes() {
+  thread_local detail::RecentVolumes volumes;
   return volumes;
 }
 
@@ -101,13 +67,14 @@ RecentVolumes& recentVolumes() {
 
 namespace detail {
 
+// A compound that holds nothing but one shape stands for that shape: the volume is the same.
 std::optional<double> knownVolume(const Shape& shape) {
   if (shape.isNull()) return std::nullopt;
-  return recentVolumes().find(shape.occ());
+  return recentVolumes().find(unwrapped(shape));
 }
 
 void rememberVolume(const Shape& shape, double value) {
-  if (!shape.isNull()) recentVolumes().remember(shape.occ(), value);
+  if (!shape.isNull()) recentVolumes().remember(unwrapped(shape), value);
 }
 
 void forgetRecentVolumes() { recentVolumes().clear(); }
@@ -117,7 +84,7 @@ void forgetRecentVolumes() { recentVolumes().clear(); }
 Result<double> volume(const Shape& shape) {
   if (shape.isNull() || !hasSolid(shape.occ()))
     return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
-  if (auto known = recentVolumes().find(shape.occ())) return *known;
+  if (auto known = detail::knownVolume(shape)) return *known;
   return detail::guarded<double>("volume", [&]() -> Result<double> {
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape.occ(), props);
