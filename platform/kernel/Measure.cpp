@@ -86,6 +86,21 @@ public:
     m_entries = {};
     m_next = 0;
   }
+  void countHolds(detail::RecentHolds& holds) const {
+    for (const auto& entry : m_entries)
+      if (!entry.first.IsNull()) ++holds[entry.first.TShape().get()];
+  }
+  bool forgetUnheld(const detail::RecentHolds& holds) {
+    bool went = false;
+    for (auto& entry : m_entries) {
+      if (entry.first.IsNull()) continue;
+      const auto counted = holds.find(entry.first.TShape().get());
+      if (counted == holds.end() || entry.first.TShape()->GetRefCount() > counted->second) continue;
+      entry = {};
+      went = true;
+    }
+    return went;
+  }
 
 private:
   std::array<std::pair<TopoDS_Shape, double>, 4> m_entries{};
@@ -111,6 +126,10 @@ void rememberVolume(const Shape& shape, double value) {
 }
 
 void forgetRecentVolumes() { recentVolumes().clear(); }
+
+void countRecentVolumeHolds(RecentHolds& holds) { recentVolumes().countHolds(holds); }
+
+bool forgetUnheldRecentVolumes(const RecentHolds& holds) { return recentVolumes().forgetUnheld(holds); }
 
 }  // namespace detail
 

@@ -3,16 +3,33 @@
 // against last, the boxes of faces met last), and letting them go.
 #pragma once
 
+#include <unordered_map>
+
 namespace kernel {
 
 /// Empties this thread's caches of recent shapes, so that none of them keeps alive a shape its
 /// owner has let go (the solids of a closed document and everything made from them).
 void forgetRecentShapes();
 
+/// Empties this thread's caches of the shapes that nothing but the caches holds any more (the
+/// solids of a document let go, and what was made from them): what was measured and checked of
+/// a shape still held elsewhere (the body another document works on) stays known, so that it is
+/// not measured or checked again. The ray cast, the solids classified against and the boxes
+/// of faces loaded last go whatever holds their shapes.
+void forgetRecentShapesHeldNowhereElse();
+
 namespace detail {
 
 void forgetRecentVolumes();
 void forgetRecentValidShapes();
+/// How many holds the caches have on each shape (by its TShape): each adds its own.
+using RecentHolds = std::unordered_map<const void*, long>;
+void countRecentVolumeHolds(RecentHolds& holds);
+void countRecentValidShapeHolds(RecentHolds& holds);
+/// Each forgets the entries whose shapes nothing holds but the caches' holds counted; true when
+/// one went.
+bool forgetUnheldRecentVolumes(const RecentHolds& holds);
+bool forgetUnheldRecentValidShapes(const RecentHolds& holds);
 void forgetLoadedRayCast();
 void forgetLoadedSolids();
 
