@@ -75,6 +75,8 @@ detail::RecentVolumes& recentCompounds() {
 }  // namespace
 
 void detail::forgetRecentCompounds() { recentCompounds().clear(); }
+void detail::countRecentCompoundHolds(RecentHolds& holds) { recentCompounds().countHolds(holds); }
+bool detail::forgetUnheldRecentCompounds(const RecentHolds& holds) { return recentCompounds().forgetUnheld(holds); }
 
 namespace {
 

@@ -79,6 +79,10 @@ void rememberVolume(const Shape& shape, double value) {
 
 void forgetRecentVolumes() { recentVolumes().clear(); }
 
+void countRecentVolumeHolds(RecentHolds& holds) { recentVolumes().countHolds(holds); }
+
+bool forgetUnheldRecentVolumes(const RecentHolds& holds) { return recentVolumes().forgetUnheld(holds); }
+
 }  // namespace detail
 
 Result<double> volume(const Shape& shape) {

@@ -3,6 +3,9 @@
 
 #include "platform/kernel/FaceBoxes.h"
 
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_TShape.hxx>
+
 namespace kernel {
 
 namespace detail {
@@ -19,13 +22,32 @@ void RecentVolumes::remember(const Shape& shape, double value) {
       kept = value;
       return;
     }
-  m_entries[m_next] = {shape, value};
+  // A value of its own, so that the entry's hold on the shape counts apart from its owner's.
+  m_entries[m_next] = {Shape::fromOcc(shape.occ()), value};
   m_next = (m_next + 1) % m_entries.size();
 }
 
 void RecentVolumes::clear() {
   m_entries = {};
   m_next = 0;
+}
+
+void RecentVolumes::countHolds(std::unordered_map<const void*, long>& holds) const {
+  for (const auto& entry : m_entries)
+    if (!entry.first.isNull()) ++holds[entry.first.occ().TShape().get()];
+}
+
+bool RecentVolumes::forgetUnheld(const std::unordered_map<const void*, long>& holds) {
+  bool went = false;
+  for (auto& entry : m_entries) {
+    if (entry.first.isNull()) continue;
+    const auto& shape = entry.first.occ().TShape();
+    const auto counted = holds.find(shape.get());
+    if (counted == holds.end() || shape->GetRefCount() > counted->second) continue;
+    entry = {};
+    went = true;
+  }
+  return went;
 }
 
 }  // namespace detail
@@ -37,6 +59,25 @@ void forgetRecentShapes() {
   detail::forgetLoadedRayCast();
   detail::forgetLoadedSolids();
   detail::forgetCachedBoxes();
+}
+
+void forgetRecentShapesHeldNowhereElse() {
+  detail::forgetLoadedRayCast();
+  detail::forgetLoadedSolids();
+  detail::forgetCachedBoxes();
+  // A shape the caches alone hold has as many holds as they have entries of it. An entry let go
+  // may have been the other holder of another entry's shape (a compound of the solids
+  // remembered beside it): the caches are looked at again until none lets go.
+  for (bool went = true; went;) {
+    detail::RecentHolds holds;
+    detail::countRecentVolumeHolds(holds);
+    detail::countRecentCompoundHolds(holds);
+    detail::countRecentValidShapeHolds(holds);
+    const bool volumes = detail::forgetUnheldRecentVolumes(holds);
+    const bool compounds = detail::forgetUnheldRecentCompounds(holds);
+    const bool valid = detail::forgetUnheldRecentValidShapes(holds);
+    went = volumes || compounds || valid;
+  }
 }
 
 }  // namespace kernel

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/kernel/Shape.h"
@@ -16,6 +17,13 @@ namespace kernel {
 /// Empties this thread's caches of recent shapes, so that none of them keeps alive a shape its
 /// owner has let go (the solids of a closed document and everything made from them).
 void forgetRecentShapes();
+
+/// Empties this thread's caches of the shapes that nothing but the caches holds any more (the
+/// solids of a document let go, and what was made from them): what was measured and checked of
+/// a shape still held elsewhere (the body another document works on) stays known, so that it is
+/// not measured or checked again. The ray cast, the solids classified against and the boxes
+/// of faces loaded last go whatever holds their shapes.
+void forgetRecentShapesHeldNowhereElse();
 
 namespace detail {
 
@@ -29,6 +37,10 @@ public:
   /// before it.
   void remember(const Shape& shape, double value);
   void clear();
+  /// Adds a hold for each entry's shape, by its TShape.
+  void countHolds(std::unordered_map<const void*, long>& holds) const;
+  /// Forgets the entries whose shapes nothing holds but the holds counted; true when one went.
+  bool forgetUnheld(const std::unordered_map<const void*, long>& holds);
 
 private:
   std::array<std::pair<Shape, double>, 4> m_entries{};
@@ -38,6 +50,16 @@ private:
 void forgetRecentVolumes();
 void forgetRecentCompounds();
 void forgetRecentValidShapes();
+/// How many holds the caches have on each shape (by its TShape): each adds its own.
+using RecentHolds = std::unordered_map<const void*, long>;
+void countRecentVolumeHolds(RecentHolds& holds);
+void countRecentCompoundHolds(RecentHolds& holds);
+void countRecentValidShapeHolds(RecentHolds& holds);
+/// Each forgets the entries whose shapes nothing holds but the caches' holds counted; true when
+/// one went.
+bool forgetUnheldRecentVolumes(const RecentHolds& holds);
+bool forgetUnheldRecentCompounds(const RecentHolds& holds);
+bool forgetUnheldRecentValidShapes(const RecentHolds& holds);
 void forgetLoadedRayCast();
 void forgetLoadedSolids();
 

@@ -85,6 +85,21 @@ public:
     m_entries = {};
     m_next = 0;
   }
+  void countHolds(detail::RecentHolds& holds) const {
+    for (const TopoDS_Shape& entry : m_entries)
+      if (!entry.IsNull()) ++holds[entry.TShape().get()];
+  }
+  bool forgetUnheld(const detail::RecentHolds& holds) {
+    bool went = false;
+    for (TopoDS_Shape& entry : m_entries) {
+      if (entry.IsNull()) continue;
+      const auto counted = holds.find(entry.TShape().get());
+      if (counted == holds.end() || entry.TShape()->GetRefCount() > counted->second) continue;
+      entry.Nullify();
+      went = true;
+    }
+    return went;
+  }
 
 private:
   /// Whether compound holds solids alone, each found valid on its own or as one of the solids
@@ -573,6 +588,10 @@ bool validByParts(const Shape& shape) {
 }
 
 void forgetRecentValidShapes() { recentValidShapes().clear(); }
+
+void countRecentValidShapeHolds(RecentHolds& holds) { recentValidShapes().countHolds(holds); }
+
+bool forgetUnheldRecentValidShapes(const RecentHolds& holds) { return recentValidShapes().forgetUnheld(holds); }
 
 }  // namespace detail
 

@@ -6,6 +6,7 @@
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
@@ -662,7 +663,8 @@ private:
         history.append(step->history);
         std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> following;
         if (!after.empty() && chains.size() == 1) following = StartOn(step->solid, history, chains.front(), after);
-        if (!kernel::checkValidity(step->solid)) return false;
+        // The solid before the step was found valid: the faces the defeaturing kept need no check.
+        if (!kernel::detail::checkValidityBeside(step->solid, m_result.solid)) return false;
         const kernel::Topology topology(step->solid);
         std::vector<std::vector<std::vector<SharpEdge>>> found(chains.size());
         std::vector<std::size_t> failed;

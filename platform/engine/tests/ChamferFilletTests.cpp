@@ -14,6 +14,7 @@
 #include "platform/kernel/Validity.h"
 #include "platform/modeler/detail/HostBridge.h"
 #include "platform/kernel/PointQueries.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
 #include "platform/modeler/ZRVFRMIL.h"
@@ -699,6 +700,55 @@ TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoe
         EXPECT_EQ(result.suppressed, std::vector<bool>(2, false));
         EXPECT_TRUE(result.solid.isSame(c.solid));
         EXPECT_EQ(settled, (std::vector<std::size_t>{1, 2}));
+    }
+}
+
+TEST(BlendSuppression, AStepCheckedOverTheFacesItChangedGivesASolidTheFullCheckPasses) {
+    // The four rounded corners of a pocket in a block, each a chain. All four go in one step;
+    // with one of them asking for a volume no step can give, the step of all fails and the
+    // other three go one by one, each step's solid checked beside the one before it. Checked
+    // whole afresh, every solid left is valid, and it holds a face of the block as it was: one
+    // the check beside did not look at again.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, depth = 0.02, radius = 0.005;
+    const double block = length * width * height;
+    const double pocket = 0.05 * 0.03 * depth;
+    // The material a corner's round leaves in the pocket, which taking it out cuts away.
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * depth;
+    const struct {
+        const char* name;
+        bool oneRefused;
+        std::vector<bool> suppressed;
+    } cases[] = {{"all four in one step", false, {true, true, true, true}},
+                 {"three one by one", true, {false, true, true, true}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kernel::Shape solid = testsupport::blockWithRoundedPocket(length, width, height, 0.05, 0.03, depth, radius);
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = false;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = c.oneRefused && chains.empty() ? 1.0 : -oneRound;
+            chains.push_back(chain);
+        }
+        ASSERT_EQ(chains.size(), 4u);
+        const auto result = enginestandin::detail::SuppressChains(solid, chains, {});
+        EXPECT_EQ(result.suppressed, c.suppressed);
+        const double left = block - pocket + (c.oneRefused ? oneRound : 0.0);
+        EXPECT_NEAR(kernel::volume(result.solid).value(), left, 1e-9 * block);
+        kernel::detail::forgetRecentValidShapes();
+        EXPECT_TRUE(kernel::checkValidity(result.solid));
+        const kernel::Topology before(solid);
+        std::size_t kept = 0;
+        for (const kernel::Shape& face : kernel::Topology(result.solid).faces())
+            if (before.indexOf(face) >= 0) ++kept;
+        EXPECT_GT(kept, 0u);
     }
 }
 

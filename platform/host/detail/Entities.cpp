@@ -229,12 +229,14 @@ void EntityContext::Close() {
     // Nothing reaches the entities of a closed document any more: they end here, with whatever
     // held them (wrappers the add-in still has, the kernel's recent shapes), and what was kept
     // for them goes then (attribute objects, which may hold wrappers of this context in turn).
+    // The kernel keeps what it found of the shapes others still hold: the body of the part a
+    // scratch part was opened for is not checked and measured again once the scratch part closes.
     m_keysOfWrappers.clear();
     for (const auto& [key, wrapper] : std::exchange(m_wrappers, {})) wrapper->Forget();
     faceMaterials.clear();
     faceIds.clear();
-    kernel::forgetRecentShapes();
     TakeSolids({});
+    kernel::forgetRecentShapesHeldNowhereElse();
     SolidsReleased(true);
 }
 

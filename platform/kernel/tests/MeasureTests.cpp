@@ -6,6 +6,7 @@
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Trsf.hxx>
 #include <TopoDS_Shell.hxx>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "platform/kernel/Boolean.h"
@@ -234,6 +236,48 @@ TEST(RecentShapesTest, ForgettingThemLetsGoOfEveryShapeMeasuredCastOrChecked) {
     kernel::forgetRecentShapes();
     EXPECT_TRUE(solid.isOnlyHolder());
   }
+}
+
+TEST(RecentShapesTest, ForgettingThoseHeldNowhereElseKeepsWhatWasFoundOfTheShapesStillHeld) {
+  // The first face of each solid, which its solid holds while the solid lives.
+  const auto firstFace = [](const Shape& solid) {
+    return Shape::fromOcc(TopExp_Explorer(solid.occ(), TopAbs_FACE).Current());
+  };
+  const Shape held = holePlate();
+  Shape dropped = kernel::makeBox({0, 0, 0}, 0.02, 0.01, 0.005).value();
+  // A compound of a solid that is remembered on its own too: the compound holds it.
+  Shape inCompound = kernel::makeBox({0.1, 0, 0}, 0.01, 0.01, 0.01).value();
+  Shape gathered = [&] {
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    builder.Add(compound, inCompound.occ());
+    builder.Add(compound, kernel::makeBox({0.2, 0, 0}, 0.01, 0.01, 0.01).value().occ());
+    return Shape::fromOcc(compound);
+  }();
+  kernel::forgetRecentShapes();  // what making the fixtures kept
+  // Each measured and checked, so that both caches hold it.
+  for (const Shape* shape : std::initializer_list<const Shape*>{&held, &dropped, &inCompound, &gathered}) {
+    ASSERT_TRUE(kernel::volume(*shape).ok());
+    ASSERT_TRUE(kernel::checkValidity(*shape).ok());
+  }
+  const Shape droppedFace = firstFace(dropped);
+  const Shape compoundFace = firstFace(inCompound);
+  dropped = Shape();
+  inCompound = Shape();
+  gathered = Shape();
+  EXPECT_FALSE(droppedFace.isOnlyHolder()) << "the caches keep the solid let go";
+  EXPECT_FALSE(compoundFace.isOnlyHolder()) << "the caches keep the compound and its solid";
+
+  kernel::forgetRecentShapesHeldNowhereElse();
+  EXPECT_TRUE(droppedFace.isOnlyHolder()) << "a solid held by the caches alone goes";
+  EXPECT_TRUE(compoundFace.isOnlyHolder()) << "so does a solid that only a compound let go held";
+  EXPECT_TRUE(kernel::detail::isKnownValid(held));
+  ASSERT_TRUE(kernel::detail::knownVolume(held).has_value());
+  // What is still known of it is what it would be found to be again.
+  const double known = *kernel::detail::knownVolume(held);
+  kernel::forgetRecentShapes();
+  EXPECT_EQ(known, kernel::volume(held).value());
 }
 
 TEST(ValidityTest, FixturesAreValid) {
