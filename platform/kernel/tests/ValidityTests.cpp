@@ -1,6 +1,8 @@
 // The validity check of faces of many wires, which is done in parts of the wires whose boxes
 // meet: it must find every fault the check of the whole face finds, and pass what that passes.
 // A solid whose shell uses an edge in more than two faces, which BRepCheck passes, is refused.
+// A fillet's or chamfer's result, checked beside the solid it was made from, gets the answer of
+// the check of the whole result.
 #include <gtest/gtest.h>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
