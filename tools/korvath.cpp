@@ -598,7 +598,9 @@ std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& fai
     }
     kernel::StepFaceNames names;
     kernel::StepReadNotes notes;
-    // The launcher may have started the reader on the part already.
+    // The launcher may have started the reader on the part already; while it reads, the
+    // translators that write the rebuilt part and read it back are set up.
+    if (started != nullptr) kernel::prepareStepTranslation();
     auto solids = started != nullptr ? kernel::StepReaderProcess().read(part, std::move(*started), &names, &notes)
                                      : kernel::readStepSolids(part, &names, &notes);
     if (!solids) {

@@ -40,9 +40,11 @@ constexpr double kRightAngle = 1.5707963267948966;
 
 bool positive(double value) { return std::isfinite(value) && value > kLinearTolerance; }
 
-Result<Shape> checkedWithHistory(const TopoDS_Shape& raw, const char* operation, const ShapeHistory& recorded,
-                                 ShapeHistory* history) {
-  auto result = detail::checkedSolidResult(Shape::fromOcc(raw), operation);
+/// The blend's result checked beside the solid it was made from, whose faces away from the
+/// blended edges it keeps as they were.
+Result<Shape> checkedWithHistory(const TopoDS_Shape& raw, const Shape& solid, const char* operation,
+                                 const ShapeHistory& recorded, ShapeHistory* history) {
+  auto result = detail::checkedSolidResult(Shape::fromOcc(raw), operation, nullptr, &solid);
   if (result && history) *history = recorded;
   return result;
 }
@@ -123,7 +125,7 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
     return Shape::fromOcc(fillet.Shape());
   });
   if (!raw) return raw;
-  return checkedWithHistory(raw->occ(), "fillet", recorded, history);
+  return checkedWithHistory(raw->occ(), solid, "fillet", recorded, history);
 }
 
 Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<ChamferEdge>& edges, double distance,
@@ -161,7 +163,7 @@ Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<Ch
     return Shape::fromOcc(make.Shape());
   });
   if (!raw) return raw;
-  return checkedWithHistory(raw->occ(), "chamfer", recorded, history);
+  return checkedWithHistory(raw->occ(), solid, "chamfer", recorded, history);
 }
 
 Result<Shape> chamferVertex(const Shape& solid, const Shape& vertex, const std::array<double, 3>& distances,

@@ -53,7 +53,8 @@ Result<Shape> chamfer(const Shape& solid, const std::vector<ChamferEdge>& edges,
     return Shape::fromOcc(make.Shape());
   });
   if (!raw) return raw;
-  auto result = detail::checkedSolidResult(*raw, "chamfer");
+  // A chamfer leaves the faces away from its edges as they were: only what it made is checked.
+  auto result = detail::checkedSolidResult(*raw, "chamfer", nullptr, &solid);
   if (result && history) *history = recorded;
   return result;
 }

@@ -40,7 +40,8 @@ Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, d
     return Shape::fromOcc(fillet.Shape());
   });
   if (!raw) return raw;
-  auto result = detail::checkedSolidResult(*raw, "fillet");
+  // A fillet leaves the faces away from its edges as they were: only what it made is checked.
+  auto result = detail::checkedSolidResult(*raw, "fillet", nullptr, &solid);
   if (result && history) *history = recorded;
   return result;
 }

@@ -50,6 +50,10 @@ bool stepUnitFromSymbol(const std::string& symbol, StepUnit& unit) {
   return false;
 }
 
+void prepareStepTranslation() {
+  (void)detail::runGuarded("STEP translation set-up", [] { detail::prepareStepTranslators(); });
+}
+
 Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& path, StepUnit unit,
                  std::string* written) {
   if (shapes.empty()) return makeError(ErrorCode::InvalidArgument, "no shapes to write");

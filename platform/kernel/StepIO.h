@@ -98,6 +98,12 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, Ste
 Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& path,
                  StepUnit unit = StepUnit::Metre, std::string* written = nullptr);
 
+/// Makes the STEP translators' one-time set-up, which the first writeStep or readOwnStepText
+/// of the process makes otherwise: a caller that waits on something else meanwhile (a reader
+/// process) takes it off the time of what comes after. A failure is left for that write or
+/// read to report.
+void prepareStepTranslation();
+
 /// The solids of STEP text (the text writeStep gave, say), read as readStepSolids reads a
 /// file: by the reader program, from a copy in a private temporary folder that no other
 /// process writes to, within the limits growth gives the text's size. name stands for the

@@ -1,9 +1,13 @@
 // The validity check of faces of many wires, which is done in parts of the wires whose boxes
 // meet: it must find every fault the check of the whole face finds, and pass what that passes.
 // A solid whose shell uses an edge in more than two faces, which BRepCheck passes, is refused.
+// A fillet's or chamfer's result, checked beside the solid it was made from, gets the answer of
+// the check of the whole result.
 #include <gtest/gtest.h>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -14,12 +18,17 @@
 #include <TopoDS_Iterator.hxx>
 #include <gp_Trsf.hxx>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
+#include "platform/kernel/BlendVariants.h"
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/Chamfer.h"
+#include "platform/kernel/Fillet.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/RecentShapes.h"
+#include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
 #include "tests/support/GrooveFixtures.h"
 
@@ -240,6 +249,61 @@ TEST(ValidityOfShells, ASolidWhoseShellUsesAnEdgeInMoreThanTwoFacesIsRefused) {
     EXPECT_EQ(static_cast<bool>(kernel::detail::checkValidityBeside(grooved, stepped)), c.valid) << "beside the block";
     const Shape tool = kernel::makeBox({c.groove, -0.001, 0.0345}, 0.005, 0.025, 0.002).value();
     EXPECT_EQ(kernel::cut(stepped, tool).ok(), c.valid) << "the cut of the groove";
+  }
+}
+
+// A fillet or chamfer result is checked beside the solid it was made from, only over the faces
+// it made: that check must give the answer of the check of the whole result, for a result that
+// is valid and for one whose new face no longer meets the faces beside it.
+TEST(ValidityBesideABlend, ABlendCheckedOverTheFacesItMadeGivesTheAnswerOfTheWholeCheck) {
+  const Shape block = kernel::makeBox({0, 0, 0}, 0.04, 0.03, 0.02).value();
+  const kernel::Topology topology(block);
+  const std::vector<Shape> edges = topology.edges();
+  const Shape edge = edges.front();
+  const Shape face = topology.facesOfEdge(edge).front();
+  const struct {
+    const char* name;
+    std::function<kernel::Result<Shape>(const Shape&)> blend;
+  } cases[] = {
+      {"fillet", [&](const Shape& s) { return kernel::filletEdges(s, {edge}, 0.003); }},
+      {"fillet of two radii", [&](const Shape& s) { return kernel::filletEdgesWithRadii(s, {edge}, {{0.002, 0.004, {}}}); }},
+      {"chamfer", [&](const Shape& s) { return kernel::chamferEdges(s, {edge}, 0.003); }},
+      {"chamfer of two distances",
+       [&](const Shape& s) { return kernel::chamferEdgesTwoDistances(s, {{edge, face}}, 0.002, 0.004); }},
+      {"chamfer of a distance and an angle",
+       [&](const Shape& s) { return kernel::chamferEdgesDistanceAngle(s, {{edge, face}}, 0.003, 0.5); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel::forgetRecentShapes();
+    ASSERT_TRUE(kernel::checkValidity(block));
+    const kernel::Result<Shape> blended = c.blend(block);
+    ASSERT_TRUE(blended.ok()) << blended.error().message;
+    // The faces away from the edge are the block's own, so only the new ones were checked.
+    std::vector<TopoDS_Shape> made;
+    int kept = 0;
+    for (TopExp_Explorer it(blended->occ(), TopAbs_FACE); it.More(); it.Next()) {
+      bool own = false;
+      for (TopExp_Explorer b(block.occ(), TopAbs_FACE); b.More() && !own; b.Next()) own = b.Current().IsSame(it.Current());
+      if (own) ++kept;
+      else made.push_back(it.Current());
+    }
+    EXPECT_GT(kept, 0);
+    ASSERT_FALSE(made.empty());
+    kernel::forgetRecentShapes();
+    EXPECT_TRUE(kernel::checkValidity(*blended)) << "the whole check";
+
+    // The blend's face replaced by a copy of it moved off its edges, which leaves the shell
+    // open: the whole check refuses it, and so does the check beside.
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
+    reshape->Replace(made.front(), BRepBuilderAPI_Transform(moved(made.front(), 0.0, 0.001), gp_Trsf(), true).Shape());
+    const Shape opened = Shape::fromOcc(reshape->Apply(blended->occ()));
+    kernel::forgetRecentShapes();
+    const bool whole = static_cast<bool>(kernel::checkValidity(opened));
+    EXPECT_FALSE(whole);
+    kernel::forgetRecentShapes();
+    ASSERT_TRUE(kernel::checkValidity(block));
+    EXPECT_EQ(static_cast<bool>(kernel::detail::checkValidityBeside(opened, block)), whole) << "beside the block";
   }
 }
 
