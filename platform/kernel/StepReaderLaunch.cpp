@@ -28,13 +28,7 @@
 
 extern char** environ;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVATH_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVATH_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "platform/kernel/AddressSanitizer.h"
 
 namespace kernel {
 namespace {

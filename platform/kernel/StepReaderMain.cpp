@@ -19,13 +19,7 @@
 #include "platform/kernel/StepReaderProcess.h"
 #include "platform/kernel/StepReading.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVATH_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVATH_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "platform/kernel/AddressSanitizer.h"
 
 namespace {
 

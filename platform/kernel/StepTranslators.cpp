@@ -6,13 +6,7 @@
 #include <Message_Printer.hxx>
 #include <STEPControl_Controller.hxx>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVATH_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVATH_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "platform/kernel/AddressSanitizer.h"
 #if defined(KORVATH_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif

@@ -36,6 +36,38 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
+/// The rounds of a solid, each a chain of its own to suppress, at most `most` of them: round i
+/// asks for volume(i) and has its edges read by topology where byTopology(i); with supported,
+/// each round's supports are the solid's last plane face.
+std::vector<enginestandin::detail::ChainToSuppress> RoundsAsChains(const kernel::Shape& solid, std::size_t most,
+                                                                   bool supported,
+                                                                   const std::function<bool(std::size_t)>& byTopology,
+                                                                   const std::function<double(std::size_t)>& volume) {
+    const kernel::Topology topology(solid);
+    kernel::Shape plane;
+    if (supported)
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (info && info->kind == kernel::SurfaceKind::Plane) plane = face;
+        }
+    std::vector<enginestandin::detail::ChainToSuppress> chains;
+    for (const kernel::Shape& face : topology.faces()) {
+        if (chains.size() == most) break;
+        const auto info = kernel::surfaceInfo(face);
+        if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+        enginestandin::detail::BlendToSuppress blend;
+        blend.face = face;
+        blend.edgeTopology = byTopology(chains.size());
+        blend.support1 = plane;
+        blend.support2 = plane;
+        enginestandin::detail::ChainToSuppress chain;
+        chain.blends.push_back(blend);
+        chain.expectedVolume = volume(chains.size());
+        chains.push_back(chain);
+    }
+    return chains;
+}
+
 template <class T>
 std::vector<T> Items(const AFRList<T>& list) {
     std::vector<T> items;
@@ -661,22 +693,9 @@ TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoe
     // taken out near either, neither the step of both nor either alone is tried again (no
     // rehearsed defeaturing at all), and both are still settled and left in; on another block
     // every step is tried again.
-    using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const auto twoRounds = [](const kernel::Shape& solid) {
-        std::vector<ChainToSuppress> chains;
-        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            if (!info || info->kind != kernel::SurfaceKind::Cylinder || chains.size() == 2) continue;
-            BlendToSuppress blend;
-            blend.face = face;
-            blend.edgeTopology = false;
-            ChainToSuppress chain;
-            chain.blends.push_back(blend);
-            chain.expectedVolume = 1.0;
-            chains.push_back(chain);
-        }
-        return chains;
+        return RoundsAsChains(solid, 2, false, [](std::size_t) { return false; }, [](std::size_t) { return 1.0; });
     };
     const kernel::Shape block = testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005);
     const auto copy = kernel::copyShape(block);
@@ -709,7 +728,6 @@ TEST(BlendSuppression, AStepCheckedOverTheFacesItChangedGivesASolidTheFullCheckP
     // other three go one by one, each step's solid checked beside the one before it. Checked
     // whole afresh, every solid left is valid, and it holds a face of the block as it was: one
     // the check beside did not look at again.
-    using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const double length = 0.1, width = 0.06, height = 0.04, depth = 0.02, radius = 0.005;
     const double block = length * width * height;
@@ -725,18 +743,9 @@ TEST(BlendSuppression, AStepCheckedOverTheFacesItChangedGivesASolidTheFullCheckP
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const kernel::Shape solid = testsupport::blockWithRoundedPocket(length, width, height, 0.05, 0.03, depth, radius);
-        std::vector<ChainToSuppress> chains;
-        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
-            BlendToSuppress blend;
-            blend.face = face;
-            blend.edgeTopology = false;
-            ChainToSuppress chain;
-            chain.blends.push_back(blend);
-            chain.expectedVolume = c.oneRefused && chains.empty() ? 1.0 : -oneRound;
-            chains.push_back(chain);
-        }
+        const std::vector<ChainToSuppress> chains =
+            RoundsAsChains(solid, 4, false, [](std::size_t) { return false; },
+                           [&](std::size_t i) { return c.oneRefused && i == 0 ? 1.0 : -oneRound; });
         ASSERT_EQ(chains.size(), 4u);
         const auto result = enginestandin::detail::SuppressChains(solid, chains, {});
         EXPECT_EQ(result.suppressed, c.suppressed);
@@ -758,26 +767,13 @@ TEST(BlendSuppressionFindings, AChainThatFailedAloneIsTriedAgainOnlyWhereOtherCh
     // of both fails, the first goes alone and the second fails alone after it. On a copy, asked
     // for the second alone, nothing near it is gone as it was then: it is tried again (and
     // fails again). On a further copy it is not tried at all, and still settled and left in.
-    using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const double length = 0.1, width = 0.06, height = 0.04, radius = 0.005;
     const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
     const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
     const auto rounds = [&](const kernel::Shape& solid) {
-        std::vector<ChainToSuppress> chains;
-        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
-            BlendToSuppress blend;
-            blend.face = face;
-            blend.edgeTopology = false;
-            ChainToSuppress chain;
-            chain.blends.push_back(blend);
-            chain.expectedVolume = chains.empty() ? oneRound : 1.0;
-            chains.push_back(chain);
-            if (chains.size() == 2) break;
-        }
-        return chains;
+        return RoundsAsChains(solid, 2, false, [](std::size_t) { return false; },
+                              [&](std::size_t i) { return i == 0 ? oneRound : 1.0; });
     };
     const auto copy = [&]() {
         const auto made = kernel::copyShape(block);
@@ -819,34 +815,13 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
     // after them (three defeaturings, where chain by chain took four). On a copy of the block
     // the middle one has failed alone, so no step of all three is tried: they go chain by chain
     // (three). Stopping every step of several chains gives the same sharp part chain by chain.
-    using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const double length = 0.11, width = 0.07, height = 0.03, radius = 0.004;
     const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
     const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
     const auto rounds = [&](const kernel::Shape& solid) {
-        const kernel::Topology topology(solid);
-        kernel::Shape plane;
-        for (const kernel::Shape& face : topology.faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            if (info && info->kind == kernel::SurfaceKind::Plane) plane = face;
-        }
-        std::vector<ChainToSuppress> chains;
-        for (const kernel::Shape& face : topology.faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
-            BlendToSuppress blend;
-            blend.face = face;
-            blend.edgeTopology = chains.size() == 1;
-            blend.support1 = plane;
-            blend.support2 = plane;
-            ChainToSuppress chain;
-            chain.blends.push_back(blend);
-            chain.expectedVolume = oneRound;
-            chains.push_back(chain);
-            if (chains.size() == 3) break;
-        }
-        return chains;
+        return RoundsAsChains(solid, 3, true, [](std::size_t i) { return i == 1; },
+                              [&](std::size_t) { return oneRound; });
     };
     const auto copy = [&]() {
         const auto made = kernel::copyShape(block);
@@ -894,7 +869,6 @@ TEST(BlendSuppressionAhead, DefeaturingsRunAheadGiveWhatOneAfterTheOtherGives) {
     // Suppressed chain by chain, or with up to four defeaturings ahead, the same chains go, the
     // same sharp part is left, progress is told alike, and as many operations count as
     // rehearsed and stopped.
-    using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const double length = 0.1, width = 0.06, height = 0.04, radius = 0.005;
     const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
@@ -911,27 +885,8 @@ TEST(BlendSuppressionAhead, DefeaturingsRunAheadGiveWhatOneAfterTheOtherGives) {
         {"the step leaves rounds without sharp edges", {0, 0, 0, 0}, true, {false, true, false, false}},
     };
     const auto rounds = [&](const kernel::Shape& solid, const Case& c) {
-        const kernel::Topology topology(solid);
-        kernel::Shape plane;
-        for (const kernel::Shape& face : topology.faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            if (info && info->kind == kernel::SurfaceKind::Plane) plane = face;
-        }
-        std::vector<ChainToSuppress> chains;
-        for (const kernel::Shape& face : topology.faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
-            BlendToSuppress blend;
-            blend.face = face;
-            blend.edgeTopology = c.onePlane && chains.size() != 1;
-            blend.support1 = plane;
-            blend.support2 = plane;
-            ChainToSuppress chain;
-            chain.blends.push_back(blend);
-            chain.expectedVolume = c.asked[chains.size()] == 0.0 ? oneRound : c.asked[chains.size()];
-            chains.push_back(chain);
-        }
-        return chains;
+        return RoundsAsChains(solid, c.asked.size(), true, [&](std::size_t i) { return c.onePlane && i != 1; },
+                              [&](std::size_t i) { return c.asked[i] == 0.0 ? oneRound : c.asked[i]; });
     };
     struct Outcome {
         std::vector<bool> suppressed;

@@ -373,6 +373,12 @@ TEST(ModellingTest, BooleansThatLeaveNothingSaySo) {
   EXPECT_EQ(kernel::common(box(1, 1, 1), box(1, 1, 1, {5, 0, 0})).error().code, ErrorCode::EmptyResult);
 }
 
+/// The volume of a boolean's result: 0 for a result that is empty, -1 for any other failure.
+double weight(const Result<Shape>& shape) {
+  if (!shape) return shape.error().code == ErrorCode::EmptyResult ? 0.0 : -1.0;
+  return *kernel::volume(*shape);
+}
+
 // Both differences from one intersection are the two cuts: for boxes that overlap in part,
 // for a box about a solid, and for a solid and the same solid made again from two pieces,
 // where nothing lies outside either.
@@ -389,10 +395,6 @@ TEST(ModellingTest, BothDifferencesFromOneIntersectionAreTheTwoCuts) {
       {"boxes overlapping in part", box(0.04, 0.03, 0.02), box(0.02, 0.02, 0.03, {0.03, 0.005, 0.004})},
       {"box about the solid", boss, box(0.1, 0.1, 0.1, {-0.03, -0.03, -0.03})},
       {"solid made again from its pieces", boss, *kernel::fuse(lower, upper)},
-  };
-  const auto weight = [](const Result<Shape>& shape) {
-    if (!shape) return shape.error().code == ErrorCode::EmptyResult ? 0.0 : -1.0;
-    return *kernel::volume(*shape);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -430,10 +432,6 @@ TEST(ModellingTest, TheCommonAndTheCutFromOneIntersectionAreTheTwoBooleans) {
       {"box apart", boss, box(0.01, 0.01, 0.01, {0.1, 0, 0})},
       {"rounded boss cut by a slab", boss, box(0.1, 0.1, 0.006, {-0.03, -0.03, 0.004})},
       {"small box at a corner", box(0.04, 0.03, 0.02), box(0.004, 0.004, 0.004, {0.038, 0.028, 0.018})},
-  };
-  const auto weight = [](const Result<Shape>& shape) {
-    if (!shape) return shape.error().code == ErrorCode::EmptyResult ? 0.0 : -1.0;
-    return *kernel::volume(*shape);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

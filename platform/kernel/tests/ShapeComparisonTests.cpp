@@ -11,8 +11,6 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
@@ -146,14 +144,30 @@ Shape PlateOfHoles(double shift) {
   return plate;
 }
 
+/// A reference and a candidate shape, whether their boundaries match face for face or region
+/// by region, and whether they are the same shape.
+struct ComparisonCase {
+  const char* name;
+  std::function<Shape()> reference;
+  std::function<Shape()> candidate;
+  bool matched;
+  bool same;
+};
+
+void ExpectComparison(const ComparisonCase& c) {
+  SCOPED_TRACE(c.name);
+  const auto comparison = kernel::compareShapes(c.reference(), c.candidate());
+  ASSERT_TRUE(comparison.ok()) << comparison.error().message;
+  EXPECT_EQ(comparison->boundariesMatched, c.matched);
+  EXPECT_EQ(comparison->same(), c.same);
+  if (c.matched) {
+    EXPECT_EQ(comparison->referenceOnly, 0.0);
+    EXPECT_EQ(comparison->candidateOnly, 0.0);
+  }
+}
+
 TEST(ShapeComparison, MatchesBoundariesFaceForFaceOnlyWhereTheyAreOne) {
-  struct Case {
-    const char* name;
-    std::function<Shape()> reference;
-    std::function<Shape()> candidate;
-    bool matched;
-    bool same;
-  };
+  using Case = ComparisonCase;
   gp_Trsf there, back;
   there.SetTranslation(gp_Vec(0.3, -0.2, 0.1));
   back.SetTranslation(gp_Vec(-0.3, 0.2, -0.1));
@@ -172,17 +186,7 @@ TEST(ShapeComparison, MatchesBoundariesFaceForFaceOnlyWhereTheyAreOne) {
       {"one hole moved by a nanometre", [] { return PlateOfHoles(0.0); }, [] { return PlateOfHoles(1e-9); }, false, true},
       {"the wedge of another angle", [] { return Wedge(kPi / 2); }, [] { return Wedge(kPi / 2 + 1e-5); }, false, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto comparison = kernel::compareShapes(c.reference(), c.candidate());
-    ASSERT_TRUE(comparison.ok()) << comparison.error().message;
-    EXPECT_EQ(comparison->boundariesMatched, c.matched);
-    EXPECT_EQ(comparison->same(), c.same);
-    if (c.matched) {
-      EXPECT_EQ(comparison->referenceOnly, 0.0);
-      EXPECT_EQ(comparison->candidateOnly, 0.0);
-    }
-  }
+  for (const Case& c : cases) ExpectComparison(c);
 }
 
 /// A 100 x 80 x 20 mm plate with a 10 mm hole through it at (50 + shift, 40) mm, fused from the
@@ -205,23 +209,8 @@ Shape Turned(const Shape& shape, const gp_Ax1& axis, double angle) {
   return Moved(shape, turn);
 }
 
-/// The shapes side by side in one compound, not fused.
-Shape CompoundOf(const std::vector<Shape>& shapes) {
-  TopoDS_Compound compound;
-  BRep_Builder builder;
-  builder.MakeCompound(compound);
-  for (const Shape& shape : shapes) builder.Add(compound, shape.occ());
-  return Shape::fromOcc(compound);
-}
-
 TEST(ShapeComparison, MatchesBoundariesSplitOtherwiseByTheRegionsTheyCover) {
-  struct Case {
-    const char* name;
-    std::function<Shape()> reference;
-    std::function<Shape()> candidate;
-    bool matched;
-    bool same;
-  };
+  using Case = ComparisonCase;
   const gp_Ax1 upright(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
   const auto plate = [] { return PlateOfTwoHalves(0.1, 0.0); };  // one piece: the plate whole
   const auto halves = [] {
@@ -260,22 +249,12 @@ TEST(ShapeComparison, MatchesBoundariesSplitOtherwiseByTheRegionsTheyCover) {
        false},
       // Their touching walls have no like on the box, and add to the area.
       {"the halves side by side unfused", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
-       [] { return CompoundOf({Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)}); }, false, false},
+       [] { return testsupport::compoundOf({Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)}); }, false, false},
       // Every face has its like on one surface, but covers the region twice.
       {"the box twice over", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
-       [] { return CompoundOf({Box(0, 0, 0, 0.04, 0.03, 0.02), Box(0, 0, 0, 0.04, 0.03, 0.02)}); }, false, false},
+       [] { return testsupport::compoundOf({Box(0, 0, 0, 0.04, 0.03, 0.02), Box(0, 0, 0, 0.04, 0.03, 0.02)}); }, false, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto comparison = kernel::compareShapes(c.reference(), c.candidate());
-    ASSERT_TRUE(comparison.ok()) << comparison.error().message;
-    EXPECT_EQ(comparison->boundariesMatched, c.matched);
-    EXPECT_EQ(comparison->same(), c.same);
-    if (c.matched) {
-      EXPECT_EQ(comparison->referenceOnly, 0.0);
-      EXPECT_EQ(comparison->candidateOnly, 0.0);
-    }
-  }
+  for (const Case& c : cases) ExpectComparison(c);
 }
 
 /// Whether every figure of a and b is the same number.
