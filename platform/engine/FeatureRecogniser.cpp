@@ -28,12 +28,8 @@
 #include <TopoDS.hxx>
 #include <BRepTools_History.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
-#include <TopoDS_Face.hxx>
-#include <gp_Pnt.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -269,38 +265,7 @@ private:
     /// the faces the step left alone count the same on both sides. None where the two solids
     /// are placed apart.
     std::optional<double> VolumeOverChanges(const kernel::Shape& solid) const {
-        auto measured = kernel::detail::guarded<double>("volume", [&]() -> kernel::Result<double> {
-            const TopoDS_Shape& after = solid.occ();
-            const TopoDS_Shape& before = m_current.occ();
-            if (!after.Location().IsEqual(before.Location()))
-                return kernel::Error{kernel::ErrorCode::InvalidArgument, "the solids are placed apart"};
-            TopTools_IndexedMapOfShape old;
-            TopExp::MapShapes(before, TopAbs_FACE, old);
-            int uses = 0;
-            for (TopExp_Explorer it(before, TopAbs_FACE); it.More(); it.Next()) ++uses;
-            if (uses != old.Extent()) return kernel::Error{kernel::ErrorCode::InvalidArgument, "a face used twice"};
-            std::vector<char> kept(static_cast<std::size_t>(old.Extent()), 0);
-            std::vector<TopoDS_Face> made;
-            for (TopExp_Explorer it(after, TopAbs_FACE); it.More(); it.Next()) {
-                const int index = old.FindIndex(it.Current());
-                if (index > 0 && !kept[static_cast<std::size_t>(index - 1)] && old(index).IsEqual(it.Current())) {
-                    kept[static_cast<std::size_t>(index - 1)] = 1;
-                } else {
-                    made.push_back(TopoDS::Face(it.Current()));
-                }
-            }
-            // Any one point serves for the faces that changed: they close up among themselves.
-            gp_Pnt origin(0.0, 0.0, 0.0);
-            origin.Transform(after.Location());
-            double value = m_currentVolume;
-            for (int i = 1; i <= old.Extent(); ++i)
-                if (!kept[static_cast<std::size_t>(i - 1)])
-                    value -= kernel::detail::faceVolumeShare(TopoDS::Face(old(i)), origin);
-            for (const TopoDS_Face& face : made) value += kernel::detail::faceVolumeShare(face, origin);
-            return value;
-        });
-        if (!measured) return std::nullopt;
-        return *measured;
+        return kernel::detail::volumeOverChanges(solid.occ(), m_current.occ(), m_currentVolume, false);
     }
 
     /// Whether the whole solid passes the full validity check, whatever a check of its changed

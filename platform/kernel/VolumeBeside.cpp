@@ -53,19 +53,14 @@ double faceVolumeShare(const TopoDS_Face& face, const gp_Pnt& origin) {
   return share.Mass();
 }
 
-Result<double> volumeBeside(const Shape& shape, const Shape& base, std::optional<double> baseVolume) {
-  if (const std::optional<double> known = shape.isNull() ? std::nullopt : knownVolume(shape)) return *known;
-  const TopoDS_Shape solid = shape.isNull() ? TopoDS_Shape() : OnlySolid(unwrapped(shape).occ());
-  const TopoDS_Shape from = base.isNull() ? TopoDS_Shape() : OnlySolid(unwrapped(base).occ());
+std::optional<double> volumeOverChanges(const TopoDS_Shape& solid, const TopoDS_Shape& base, double baseVolume,
+                                        bool cheaperOnly) {
   // Both volumes are integrated from the origin placed as each solid is; apart, no face's share
   // would be the same in both.
-  if (solid.IsNull() || from.IsNull() || !solid.Location().IsEqual(from.Location())) return volume(shape);
-  // Measuring base first would cost what measuring shape does.
-  const std::optional<double> whole = baseVolume ? baseVolume : knownVolume(base);
-  if (!whole) return volume(shape);
-  auto beside = guarded<double>("volume", [&]() -> Result<double> {
+  if (solid.IsNull() || base.IsNull() || !solid.Location().IsEqual(base.Location())) return std::nullopt;
+  auto measured = guarded<double>("volume", [&]() -> Result<double> {
     FaceUse faces;
-    for (TopExp_Explorer it(from, TopAbs_FACE); it.More(); it.Next()) {
+    for (TopExp_Explorer it(base, TopAbs_FACE); it.More(); it.Next()) {
       if (faces.IsBound(it.Current())) return makeError(ErrorCode::InvalidArgument, "a face used twice");
       faces.Bind(it.Current(), {TopoDS::Face(it.Current()), false});
     }
@@ -81,16 +76,29 @@ Result<double> volumeBeside(const Shape& shape, const Shape& base, std::optional
       }
     }
     const int removed = faces.Extent() - kept;
-    // Integrating the changed faces of both must cost less than the whole of shape.
-    if (removed + static_cast<int>(added.size()) >= kept) return makeError(ErrorCode::InvalidArgument, "too much changed");
+    if (cheaperOnly && removed + static_cast<int>(added.size()) >= kept)
+      return makeError(ErrorCode::InvalidArgument, "too much changed");
     gp_Pnt origin(0.0, 0.0, 0.0);
     origin.Transform(solid.Location());
-    double value = *whole;
+    double value = baseVolume;
     for (FaceUse::Iterator it(faces); it.More(); it.Next())
       if (!it.Value().second) value -= faceVolumeShare(it.Value().first, origin);
     for (const TopoDS_Face& face : added) value += faceVolumeShare(face, origin);
     return value;
   });
+  if (!measured) return std::nullopt;
+  return *measured;
+}
+
+Result<double> volumeBeside(const Shape& shape, const Shape& base, std::optional<double> baseVolume) {
+  if (const std::optional<double> known = shape.isNull() ? std::nullopt : knownVolume(shape)) return *known;
+  const TopoDS_Shape solid = shape.isNull() ? TopoDS_Shape() : OnlySolid(unwrapped(shape).occ());
+  const TopoDS_Shape from = base.isNull() ? TopoDS_Shape() : OnlySolid(unwrapped(base).occ());
+  if (solid.IsNull() || from.IsNull()) return volume(shape);
+  // Measuring base first would cost what measuring shape does.
+  const std::optional<double> whole = baseVolume ? baseVolume : knownVolume(base);
+  if (!whole) return volume(shape);
+  const std::optional<double> beside = volumeOverChanges(solid, from, *whole, true);
   if (!beside) return volume(shape);
   rememberVolume(shape, *beside);
   return *beside;

@@ -8,6 +8,7 @@
 #include "platform/kernel/Shape.h"
 
 class TopoDS_Face;
+class TopoDS_Shape;
 class gp_Pnt;
 
 namespace kernel::detail {
@@ -17,6 +18,15 @@ namespace kernel::detail {
 /// solid integrates each of its faces: the shares of a closed shell's faces add up to its
 /// volume whatever the origin. 0 for a face without wires that is no natural restriction.
 double faceVolumeShare(const TopoDS_Face& face, const gp_Pnt& origin);
+
+/// The volume of solid, which an operation made from base, taken over the faces it changed:
+/// baseVolume less the shares of the faces base holds and solid does not, plus those of the
+/// faces solid holds anew, seen from the origin placed as both are, so that the faces left
+/// alone count the same on both sides. None where the two are placed apart or base uses a face
+/// twice, and, with cheaperOnly, where integrating the changed faces would cost as much as
+/// integrating solid whole.
+std::optional<double> volumeOverChanges(const TopoDS_Shape& solid, const TopoDS_Shape& base, double baseVolume,
+                                        bool cheaperOnly);
 
 /// The volume of shape, which an operation made from base: base's volume (baseVolume, else as
 /// volume() knows it), less what the faces
