@@ -58,17 +58,6 @@ std::pair<int, std::string> createTemporaryBeside(const std::filesystem::path& p
   return {-1, {}};
 }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 /// Puts text at path through a flushed temporary file renamed over it, so that a failure or a
 /// crash leaves the old file whole. A replaced file keeps its mode.
 Status replaceFile(const std::filesystem::path& path, const std::string& text, std::optional<mode_t> mode) {
@@ -77,7 +66,7 @@ Status replaceFile(const std::filesystem::path& path, const std::string& text, s
   const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
   if (fd < 0)
     return makeError(ErrorCode::WriteFailed, "cannot create a file in " + folder + ": " + std::strerror(error));
-  bool done = writeAll(fd, text) && (!mode || fchmod(fd, *mode) == 0) && fsync(fd) == 0;
+  bool done = detail::writeAll(fd, text) && (!mode || fchmod(fd, *mode) == 0) && fsync(fd) == 0;
   error = errno;
   if (close(fd) != 0 && done) {
     done = false;
@@ -113,5 +102,21 @@ Status replaceFileContents(const std::filesystem::path& path, const std::string&
   if (!target) return target.error();
   return replaceFile(path, text, target.value());
 }
+
+
+namespace detail {
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace detail
 
 }  // namespace kernel

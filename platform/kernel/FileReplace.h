@@ -20,4 +20,12 @@ Status checkFileReplaceable(const std::filesystem::path& path);
 /// Refuses what checkFileReplaceable refuses.
 Status replaceFileContents(const std::filesystem::path& path, const std::string& text);
 
+namespace detail {
+
+/// Writes the whole of text to the file descriptor, going on after interruptions; false when a
+/// write fails or writes nothing.
+bool writeAll(int fd, const std::string& text);
+
+}  // namespace detail
+
 }  // namespace kernel

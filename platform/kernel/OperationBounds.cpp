@@ -2,6 +2,7 @@
 #include "platform/kernel/OperationBounds.h"
 
 #include "platform/kernel/BinaryShapes.h"
+#include "platform/kernel/FileReplace.h"
 #include "platform/kernel/KernelGuard.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -162,16 +163,6 @@ std::optional<Error> runWithin(const char* operation, const Window& window,
     }
     if (indicator->stopped()) return stoppedError(operation, window);
     return failure;
-}
-
-void writeAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        written += static_cast<std::size_t>(n);
-    }
 }
 
 /// What marks a child's report as a result handed back, not a failure.
@@ -806,7 +797,7 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
     else if (result) report = std::move(*result);
     report.append(kFinishedAt);
     report.append(std::to_string(Clock::now().time_since_epoch().count()));
-    writeAll(fd, report);
+    detail::writeAll(fd, report);
     ::close(fd);
     ::_exit(failure ? 1 : 0);
 }

@@ -49,6 +49,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/FileReplace.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/MassPropertiesOf.h"
 
@@ -973,14 +974,7 @@ Result<PreparedReference> PreparedReference::prepareApart(const Shape& reference
     ::close(fds[0]);
     state->place(copy);
     if (!state->placeFailure) state->measure(copy);
-    const std::string text = state->report();
-    std::size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = ::write(fds[1], text.data() + written, text.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      written += static_cast<std::size_t>(n);
-    }
+    detail::writeAll(fds[1], state->report());
     ::_exit(0);
   }
   ::close(fds[1]);
