@@ -747,6 +747,7 @@ TEST(BlendSuppression, AStepCheckedOverTheFacesItChangedGivesASolidTheFullCheckP
             RoundsAsChains(solid, 4, false, [](std::size_t) { return false; },
                            [&](std::size_t i) { return c.oneRefused && i == 0 ? 1.0 : -oneRound; });
         ASSERT_EQ(chains.size(), 4u);
+        const enginestandin::detail::StepTimeLimitWithin limit(60.0, 60.0);  // whatever the load
         const auto result = enginestandin::detail::SuppressChains(solid, chains, {});
         EXPECT_EQ(result.suppressed, c.suppressed);
         const double left = block - pocket + (c.oneRefused ? oneRound : 0.0);
@@ -846,8 +847,10 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
         ASSERT_EQ(chains.size(), 3u);
         std::vector<std::size_t> settled;
         const unsigned long before = kernel::operationsRehearsed();
-        std::optional<enginestandin::detail::StepTimeLimitWithin> limit;
-        if (c.stopped) limit.emplace(1e-9, 0.0);
+        // A loaded machine never stops a step here unless the case stops every one.
+        const enginestandin::detail::StepTimeLimitWithin limit = c.stopped
+            ? enginestandin::detail::StepTimeLimitWithin(1e-9, 0.0)
+            : enginestandin::detail::StepTimeLimitWithin(60.0, 60.0);
         const auto result = enginestandin::detail::SuppressChains(
             c.solid, chains, [&](std::size_t count, std::size_t) { settled.push_back(count); });
         if (c.defeaturings != 0) {
@@ -906,6 +909,8 @@ TEST(BlendSuppressionAhead, DefeaturingsRunAheadGiveWhatOneAfterTheOtherGives) {
         const unsigned long rehearsed = kernel::operationsRehearsed();
         const unsigned long stopped = kernel::operationsStopped();
         const enginestandin::detail::DefeaturingsAheadWithin within(ahead);
+        // Steps stopped by a loaded machine would part the two runs.
+        const enginestandin::detail::StepTimeLimitWithin limit(60.0, 60.0);
         const auto result = enginestandin::detail::SuppressChains(
             block, chains, [&](std::size_t settled, std::size_t taken) { out.told.emplace_back(settled, taken); });
         out.rehearsed = kernel::operationsRehearsed() - rehearsed;
