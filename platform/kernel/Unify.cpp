@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -176,6 +177,50 @@ std::vector<std::vector<TopoDS_Shape>> ringClosingEdges(const TopoDS_Shape& shap
   return groups;
 }
 
+/// Whether the elementary curved surface's parametrisation turns the right-handed way round its
+/// axis; none for a plane or another kind of surface.
+std::optional<bool> turnsRightHanded(const BRepAdaptor_Surface& surface) {
+  switch (surface.GetType()) {
+    case GeomAbs_Cylinder: return surface.Cylinder().Position().Direct();
+    case GeomAbs_Cone: return surface.Cone().Position().Direct();
+    case GeomAbs_Sphere: return surface.Sphere().Position().Direct();
+    case GeomAbs_Torus: return surface.Torus().Position().Direct();
+    default: return std::nullopt;
+  }
+}
+
+/// The edges where two faces on one curved surface meet whose parametrisations turn round it in
+/// opposite senses (a surface read from a file, or an arc of a profile, running the other way):
+/// the kernel's merging of such faces can loop without end.
+std::vector<TopoDS_Shape> oppositeSenseEdges(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> edges;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  std::vector<std::optional<bool>> senses(static_cast<std::size_t>(faces.Extent()) + 1);
+  for (int i = 1; i <= faces.Extent(); ++i)
+    senses[static_cast<std::size_t>(i)] = turnsRightHanded(BRepAdaptor_Surface(TopoDS::Face(faces(i)), Standard_False));
+  // Most shapes hold curved faces of one sense only, or none.
+  bool mixed = false;
+  std::optional<bool> seen;
+  for (const std::optional<bool>& sense : senses) {
+    if (!sense) continue;
+    if (seen && *seen != *sense) mixed = true;
+    seen = sense;
+  }
+  if (!mixed) return edges;
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+    const TopTools_ListOfShape& across = edgeFaces(i);
+    if (across.Extent() != 2 || across.First().IsSame(across.Last())) continue;
+    const std::optional<bool>& a = senses[static_cast<std::size_t>(faces.FindIndex(across.First()))];
+    const std::optional<bool>& b = senses[static_cast<std::size_t>(faces.FindIndex(across.Last()))];
+    if (a && b && *a != *b && maySameDomain(TopoDS::Face(across.First()), TopoDS::Face(across.Last())))
+      edges.push_back(edgeFaces.FindKey(i));
+  }
+  return edges;
+}
+
 }  // namespace
 
 namespace {
@@ -219,6 +264,15 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
     }
     return made;
   };
+  // Faces on one curved surface whose parametrisations turn round it in opposite senses may
+  // merge, or send the merging round without end: where it ran out of time, it runs again with
+  // such faces kept apart.
+  std::vector<TopoDS_Shape> opposite;
+  if (!merged && merged.error().code == ErrorCode::OperationTimedOut) {
+    opposite = oppositeSenseEdges(shape.occ());
+    if (opposite.empty()) return merged;
+    merged = merge(opposite);
+  }
   if (!merged && merged.error().code != ErrorCode::OperationTimedOut) {
     // Merged again with the curved faces that would close round their surface kept apart, and
     // then each surface's pieces merged after all where the merging can close that one round:
@@ -228,7 +282,7 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
     if (groups.empty()) return merged;
     std::vector<char> apart(groups.size(), 1);
     const auto keptApart = [&] {
-      std::vector<TopoDS_Shape> keep;
+      std::vector<TopoDS_Shape> keep = opposite;
       for (std::size_t g = 0; g < groups.size(); ++g)
         if (apart[g]) keep.insert(keep.end(), groups[g].begin(), groups[g].end());
       return keep;

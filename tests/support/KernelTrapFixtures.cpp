@@ -6,15 +6,22 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
 
+#include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -48,6 +55,36 @@ kernel::Shape cylinderFusedFromHalves(double radius, double height) {
   BRepAlgoAPI_Fuse whole(half.Shape(), other);
   if (!whole.IsDone()) throw std::runtime_error(std::string(fixture) + ": the halves cannot be fused");
   return onlySolid(whole.Shape(), fixture);
+}
+
+kernel::Shape blockWithPocketOnArcsOfOppositeSense(double length, double width, double height, double x0, double y0,
+                                                   double radius, double spacing, double depth) {
+  const char* fixture = "blockWithPocketOnArcsOfOppositeSense";
+  if (!(spacing > radius && spacing < 2 * radius)) throw std::runtime_error(std::string(fixture) + ": bad spacing");
+  const double z = height - depth;
+  const auto at = [&](double x, double y) { return gp_Pnt(x0 + x, y0 + y, z); };
+  const double meet = std::sqrt(radius * radius - spacing * spacing / 4);
+  const gp_Pnt foot(at(0, -radius));
+  const gp_Pnt otherFoot(at(spacing, -radius));
+  const gp_Pnt top(at(spacing / 2, meet));
+  // Where the first arc is split: three quarters of the way from its top to its foot.
+  const double split = 0.75 * std::numbers::pi;
+  const gp_Pnt apart(at(radius * std::cos(split), radius * std::sin(split)));
+  const gp_Circ upright(gp_Ax2(at(0, 0), gp_Dir(0, 0, 1)), radius);
+  const gp_Circ upsideDown(gp_Ax2(at(0, 0), gp_Dir(0, 0, -1), gp_Dir(0, -1, 0)), radius);
+  const gp_Circ other(gp_Ax2(at(spacing, 0), gp_Dir(0, 0, 1)), radius);
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(foot, otherFoot).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(other, otherFoot, top, Standard_True).Value()).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(upright, top, apart, Standard_True).Value()).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(upsideDown, foot, apart, Standard_True).Value()).Edge());
+  if (!wire.IsDone()) throw std::runtime_error(std::string(fixture) + ": the outline does not close");
+  BRepBuilderAPI_MakeFace outline(wire.Wire(), Standard_True);
+  if (!outline.IsDone()) throw std::runtime_error(std::string(fixture) + ": the outline makes no face");
+  const TopoDS_Shape pocket = BRepPrimAPI_MakePrism(outline.Face(), gp_Vec(0, 0, 2 * depth)).Shape();
+  BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), length, width, height).Shape(), pocket);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(fixture) + ": the pocket cannot be cut");
+  return onlySolid(cut.Shape(), fixture);
 }
 
 kernel::Shape plateWithGroovedHoleOpenedBySlot(double length, double width, double thickness, double holeRadius,

@@ -11,6 +11,16 @@ namespace testsupport {
 /// to merge and on which it loops. Throws std::runtime_error when the solid cannot be built.
 kernel::Shape cylinderFusedFromHalves(double radius, double height);
 
+/// A block (0..length, 0..width, 0..height) with a blind pocket depth deep down from its top face,
+/// round the points (x0, y0) and (x0 + spacing, y0): the outline of two overlapping circles of
+/// radius about them, closed on the side y < y0 by their common tangent. The arc about the first
+/// point is two edges that run round it in opposite senses (one on a circle turned upside down):
+/// the kernel's merging of the faces of a prism of that outline loops without end. spacing lies
+/// between the radius and twice the radius. Throws std::runtime_error when the solid cannot be
+/// built.
+kernel::Shape blockWithPocketOnArcsOfOppositeSense(double length, double width, double height, double x0, double y0,
+                                                   double radius, double spacing, double depth);
+
 /// A plate (0..length, 0..width, 0..thickness) with a vertical through hole of holeRadius at its
 /// centre, a groove of grooveRadius and grooveWidth round the middle of the hole's wall, and a
 /// slot slotWidth wide and slotDepth deep down from the top face, along y from the side y = 0 to

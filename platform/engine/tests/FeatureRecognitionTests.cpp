@@ -14,6 +14,7 @@
 #include "tests/support/DraftFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
+#include "tests/support/KernelTrapFixtures.h"
 #include "tests/support/NotchFixtures.h"
 #include "tests/support/SlantFixtures.h"
 
@@ -923,6 +924,17 @@ TEST_F(Recognition, FeatureWhoseSolidWouldSwallowMaterialStaysInTheBody) {
     EXPECT_TRUE(Matches(0, {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.02}));
     EXPECT_TRUE(VolumesBalance());
     EXPECT_EQ(result.num_faces(), work.num_faces() - 1) << "only the hole's wall is gone";
+}
+
+TEST_F(Recognition, APocketWhoseOutlineRunsRoundOneCircleInBothSensesIsTakenOut) {
+    // The kernel's merging of the block's faces loops without end on the pocket's two walls on
+    // one circle: the whole part stays in the body when the merging runs out of time.
+    const kernel::Shape part =
+        testsupport::blockWithPocketOnArcsOfOppositeSense(0.04, 0.03, 0.02, 0.015, 0.015, 0.004, 0.0065, 0.008);
+    ASSERT_EQ(Recognise(part), 1);
+    EXPECT_TRUE(Matches(0, {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.008}));
+    EXPECT_TRUE(VolumesBalance());
+    EXPECT_EQ(result.num_faces(), 6) << "the block is left whole";
 }
 
 TEST_F(Recognition, PocketOfAPartWhoseFacesMeetWithinTheirToleranceIsTakenOut) {

@@ -28,6 +28,7 @@
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/KernelTrapFixtures.h"
 #include "tests/support/ShapeAssertions.h"
 
 namespace {
@@ -505,6 +506,21 @@ TEST(ModellingTest, UnifyMergesTheWallsOfStackedCylinders) {
   EXPECT_LT(kernel::Topology(*merged).faces().size(), before);
   EXPECT_EQ(kernel::Topology(*merged).faces().size(), 3u);
   EXPECT_TRUE(volumeNear(*merged, 2.0 * M_PI, 1e-9));
+}
+
+TEST(ModellingTest, UnifyKeepsApartFacesOnOneCylinderThatTurnRoundItInOppositeSenses) {
+  // The kernel's merging of the pocket's two walls on one circle loops without end: they stay
+  // two faces, and the block's split top is still merged round them.
+  const Shape part =
+      testsupport::blockWithPocketOnArcsOfOppositeSense(0.04, 0.03, 0.02, 0.015, 0.015, 0.004, 0.0065, 0.008);
+  auto split = kernel::fuse(part, box(0.01, 0.03, 0.02, {0.03, 0, 0}));
+  ASSERT_TRUE(split) << split.error().message;
+  const std::size_t faces = kernel::Topology(part).faces().size();
+  ASSERT_GT(kernel::Topology(*split).faces().size(), faces);
+  auto merged = kernel::unifySameDomain(*split);
+  ASSERT_TRUE(merged) << merged.error().message;
+  EXPECT_EQ(kernel::Topology(*merged).faces().size(), faces);
+  EXPECT_TRUE(kernel::checkValidity(*merged));
 }
 
 // A merged solid's volume, kept from the check of the merging, is the very value integrating
