@@ -2,6 +2,7 @@
 #include "platform/kernel/Unify.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepTools.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressRange.hxx>
@@ -16,6 +17,10 @@
 #include <gp_Lin.hxx>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -109,6 +114,10 @@ bool maySameCurve(const TopoDS_Edge& a, const TopoDS_Edge& b) {
 /// halves of a cylinder fused), so that waiting the whole limit of other operations for it
 /// only costs time.
 double mergingLimit(int faces) { return 5.0 + 0.05 * faces; }
+/// The longest a merging that may loop on faces of opposite senses (see oppositeSenseEdges) is
+/// given before it runs again with them kept apart: such a merging, where it finishes, takes
+/// milliseconds as well, and a shape holding them is often asked to merge again and again.
+double mixedSenseMergingLimit(int faces) { return 1.0 + 0.01 * faces; }
 
 bool mayMerge(const TopoDS_Shape& shape) {
   TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
@@ -221,6 +230,28 @@ std::vector<TopoDS_Shape> oppositeSenseEdges(const TopoDS_Shape& shape) {
   return edges;
 }
 
+/// The shape as the kernel writes it out, which two shapes of one geometry share.
+std::string shapeText(const TopoDS_Shape& shape) {
+  std::ostringstream text;
+  BRepTools::Write(shape, text, Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
+  return text.str();
+}
+
+/// The shapes (as written out) whose merging ran out of time at the shorter limit; a few only.
+constexpr std::size_t kLoopingKept = 64;
+std::mutex g_loopingMutex;
+std::set<std::string> g_looping;
+
+bool loopedBefore(const std::string& text) {
+  const std::lock_guard<std::mutex> lock(g_loopingMutex);
+  return g_looping.count(text) != 0;
+}
+
+void rememberLooping(const std::string& text) {
+  const std::lock_guard<std::mutex> lock(g_loopingMutex);
+  if (g_looping.size() < kLoopingKept) g_looping.insert(text);
+}
+
 }  // namespace
 
 namespace {
@@ -234,8 +265,12 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
   ShapeHistory recorded;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape.occ(), TopAbs_FACE, faces);
+  const std::vector<TopoDS_Shape> opposite = oppositeSenseEdges(shape.occ());
   const auto mergeOf = [&](const Shape& source, const std::vector<TopoDS_Shape>& keep) {
-    const OperationTimeLimitWithin limit(mergingLimit(faces.Extent()));
+    // A merging given up at the shorter limit is not a stopped operation: it runs again.
+    std::optional<OperationTimeLimitWithin> limit;
+    if (!opposite.empty() && keep.empty()) limit.emplace(mixedSenseMergingLimit(faces.Extent()), false);
+    else limit.emplace(mergingLimit(faces.Extent()));
     return detail::rehearsedHandingBackUnlessPlanar("face merging", source, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
       ShapeUpgrade_UnifySameDomain unify(source.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
                                          /*ConcatBSplines=*/Standard_False);
@@ -245,7 +280,13 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
       return Shape::fromOcc(unify.Shape());
     });
   };
-  auto merged = mergeOf(shape, {});
+  // A shape whose merging has run out of time before goes straight to its faces kept apart: the
+  // stages ask for the same feature solid to be merged again and again.
+  std::optional<std::string> text;
+  if (!opposite.empty()) text = shapeText(shape.occ());
+  auto merged = text && loopedBefore(*text) ? Result<Shape>(makeError(ErrorCode::OperationTimedOut, "face merging loops"))
+                                            : mergeOf(shape, {});
+  if (text && !merged && merged.error().code == ErrorCode::OperationTimedOut) rememberLooping(*text);
   // The kernel's merging mends the edges and vertices it is given in place, so a merging run
   // here whose result is then refused leaves the caller's shape spoilt (wires that no longer
   // close round holes and rounds). Where the merging of the shape as it came has failed, each
@@ -267,10 +308,10 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
   // Faces on one curved surface whose parametrisations turn round it in opposite senses may
   // merge, or send the merging round without end: where it ran out of time, it runs again with
   // such faces kept apart.
-  std::vector<TopoDS_Shape> opposite;
+  bool sensesApart = false;
   if (!merged && merged.error().code == ErrorCode::OperationTimedOut) {
-    opposite = oppositeSenseEdges(shape.occ());
     if (opposite.empty()) return merged;
+    sensesApart = true;
     merged = merge(opposite);
   }
   if (!merged && merged.error().code != ErrorCode::OperationTimedOut) {
@@ -282,7 +323,7 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
     if (groups.empty()) return merged;
     std::vector<char> apart(groups.size(), 1);
     const auto keptApart = [&] {
-      std::vector<TopoDS_Shape> keep = opposite;
+      std::vector<TopoDS_Shape> keep = sensesApart ? opposite : std::vector<TopoDS_Shape>();
       for (std::size_t g = 0; g < groups.size(); ++g)
         if (apart[g]) keep.insert(keep.end(), groups[g].begin(), groups[g].end());
       return keep;

@@ -16,6 +16,7 @@
 #include "platform/kernel/Fillet.h"
 #include "platform/kernel/Loft.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Profile.h"
@@ -521,6 +522,16 @@ TEST(ModellingTest, UnifyKeepsApartFacesOnOneCylinderThatTurnRoundItInOppositeSe
   ASSERT_TRUE(merged) << merged.error().message;
   EXPECT_EQ(kernel::Topology(*merged).faces().size(), faces);
   EXPECT_TRUE(kernel::checkValidity(*merged));
+  // Asked again for a shape of the same geometry, the merging keeps those faces apart at once.
+  auto again = kernel::fuse(part, box(0.01, 0.03, 0.02, {0.03, 0, 0}));
+  ASSERT_TRUE(again) << again.error().message;
+  const unsigned long rehearsed = kernel::operationsRehearsed();
+  const unsigned long stopped = kernel::operationsStopped();
+  auto remerged = kernel::unifySameDomain(*again);
+  ASSERT_TRUE(remerged) << remerged.error().message;
+  EXPECT_EQ(kernel::Topology(*remerged).faces().size(), faces);
+  EXPECT_EQ(kernel::operationsRehearsed() - rehearsed, 1u) << "the merging that loops ran again";
+  EXPECT_EQ(kernel::operationsStopped(), stopped);
 }
 
 // A merged solid's volume, kept from the check of the merging, is the very value integrating
