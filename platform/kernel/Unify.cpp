@@ -2,8 +2,8 @@
 #include "platform/kernel/Unify.h"
 
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepTools.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressRange.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -17,12 +17,12 @@
 #include <gp_Lin.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <cmath>
-#include <optional>
 #include <utility>
 #include <vector>
 
