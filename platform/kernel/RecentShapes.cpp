@@ -32,22 +32,26 @@ void RecentVolumes::clear() {
   m_next = 0;
 }
 
-void RecentVolumes::countHolds(std::unordered_map<const void*, long>& holds) const {
+void RecentVolumes::countHolds(RecentHolds& holds) const {
   for (const auto& entry : m_entries)
-    if (!entry.first.isNull()) ++holds[entry.first.occ().TShape().get()];
+    if (!entry.first.isNull()) countHold(entry.first.occ(), holds);
 }
 
-bool RecentVolumes::forgetUnheld(const std::unordered_map<const void*, long>& holds) {
+bool RecentVolumes::forgetUnheld(const RecentHolds& holds) {
   bool went = false;
   for (auto& entry : m_entries) {
-    if (entry.first.isNull()) continue;
-    const auto& shape = entry.first.occ().TShape();
-    const auto counted = holds.find(shape.get());
-    if (counted == holds.end() || shape->GetRefCount() > counted->second) continue;
+    if (entry.first.isNull() || !heldNowhereElse(entry.first.occ(), holds)) continue;
     entry = {};
     went = true;
   }
   return went;
+}
+
+void countHold(const TopoDS_Shape& shape, RecentHolds& holds) { ++holds[shape.TShape().get()]; }
+
+bool heldNowhereElse(const TopoDS_Shape& shape, const RecentHolds& holds) {
+  const auto counted = holds.find(shape.TShape().get());
+  return counted != holds.end() && shape.TShape()->GetRefCount() <= counted->second;
 }
 
 }  // namespace detail

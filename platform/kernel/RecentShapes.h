@@ -12,6 +12,8 @@
 
 #include "platform/kernel/Shape.h"
 
+class TopoDS_Shape;
+
 namespace kernel {
 
 /// Empties this thread's caches of recent shapes, so that none of them keeps alive a shape its
@@ -27,6 +29,13 @@ void forgetRecentShapesHeldNowhereElse();
 
 namespace detail {
 
+/// How many holds the caches have on each shape (by its TShape): each adds its own.
+using RecentHolds = std::unordered_map<const void*, long>;
+/// Adds a cache entry's hold on shape.
+void countHold(const TopoDS_Shape& shape, RecentHolds& holds);
+/// Whether nothing holds shape but the holds counted.
+bool heldNowhereElse(const TopoDS_Shape& shape, const RecentHolds& holds);
+
 /// The volumes of the few shapes measured last. Modelling shapes do not change once made, and
 /// each entry holds its shape, so an entry can only ever match that very shape (placed and
 /// oriented alike).
@@ -38,9 +47,9 @@ public:
   void remember(const Shape& shape, double value);
   void clear();
   /// Adds a hold for each entry's shape, by its TShape.
-  void countHolds(std::unordered_map<const void*, long>& holds) const;
+  void countHolds(RecentHolds& holds) const;
   /// Forgets the entries whose shapes nothing holds but the holds counted; true when one went.
-  bool forgetUnheld(const std::unordered_map<const void*, long>& holds);
+  bool forgetUnheld(const RecentHolds& holds);
 
 private:
   std::array<std::pair<Shape, double>, 4> m_entries{};
@@ -50,8 +59,6 @@ private:
 void forgetRecentVolumes();
 void forgetRecentCompounds();
 void forgetRecentValidShapes();
-/// How many holds the caches have on each shape (by its TShape): each adds its own.
-using RecentHolds = std::unordered_map<const void*, long>;
 void countRecentVolumeHolds(RecentHolds& holds);
 void countRecentCompoundHolds(RecentHolds& holds);
 void countRecentValidShapeHolds(RecentHolds& holds);

@@ -3,7 +3,6 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressRange.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -21,11 +20,11 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/BinaryShapes.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/OperationCheck.h"
@@ -230,14 +229,7 @@ std::vector<TopoDS_Shape> oppositeSenseEdges(const TopoDS_Shape& shape) {
   return edges;
 }
 
-/// The shape as the kernel writes it out, which two shapes of one geometry share.
-std::string shapeText(const TopoDS_Shape& shape) {
-  std::ostringstream text;
-  BRepTools::Write(shape, text, Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
-  return text.str();
-}
-
-/// The shapes (as written out) whose merging ran out of time at the shorter limit; a few only.
+/// The shapes (in the kernel's binary format, which two shapes of one geometry share) whose merging ran out of time at the shorter limit; a few only.
 constexpr std::size_t kLoopingKept = 64;
 std::mutex g_loopingMutex;
 std::set<std::string> g_looping;
@@ -283,7 +275,8 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
   // A shape whose merging has run out of time before goes straight to its faces kept apart: the
   // stages ask for the same feature solid to be merged again and again.
   std::optional<std::string> text;
-  if (!opposite.empty()) text = shapeText(shape.occ());
+  if (!opposite.empty())
+    if (auto bytes = binaryShapeBytes({shape})) text = std::move(*bytes);
   auto merged = text && loopedBefore(*text) ? Result<Shape>(makeError(ErrorCode::OperationTimedOut, "face merging loops"))
                                             : mergeOf(shape, {});
   if (text && !merged && merged.error().code == ErrorCode::OperationTimedOut) rememberLooping(*text);

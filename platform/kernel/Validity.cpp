@@ -87,14 +87,12 @@ public:
   }
   void countHolds(detail::RecentHolds& holds) const {
     for (const TopoDS_Shape& entry : m_entries)
-      if (!entry.IsNull()) ++holds[entry.TShape().get()];
+      if (!entry.IsNull()) detail::countHold(entry, holds);
   }
   bool forgetUnheld(const detail::RecentHolds& holds) {
     bool went = false;
     for (TopoDS_Shape& entry : m_entries) {
-      if (entry.IsNull()) continue;
-      const auto counted = holds.find(entry.TShape().get());
-      if (counted == holds.end() || entry.TShape()->GetRefCount() > counted->second) continue;
+      if (entry.IsNull() || !detail::heldNowhereElse(entry, holds)) continue;
       entry.Nullify();
       went = true;
     }
