@@ -6,7 +6,6 @@
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Trsf.hxx>
 #include <TopoDS_Shell.hxx>
@@ -247,14 +246,7 @@ TEST(RecentShapesTest, ForgettingThoseHeldNowhereElseKeepsWhatWasFoundOfTheShape
   Shape dropped = kernel::makeBox({0, 0, 0}, 0.02, 0.01, 0.005).value();
   // A compound of a solid that is remembered on its own too: the compound holds it.
   Shape inCompound = kernel::makeBox({0.1, 0, 0}, 0.01, 0.01, 0.01).value();
-  Shape gathered = [&] {
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    builder.Add(compound, inCompound.occ());
-    builder.Add(compound, kernel::makeBox({0.2, 0, 0}, 0.01, 0.01, 0.01).value().occ());
-    return Shape::fromOcc(compound);
-  }();
+  Shape gathered = testsupport::compoundOf({inCompound, kernel::makeBox({0.2, 0, 0}, 0.01, 0.01, 0.01).value()});
   kernel::forgetRecentShapes();  // what making the fixtures kept
   // Each measured and checked, so that both caches hold it.
   for (const Shape* shape : std::initializer_list<const Shape*>{&held, &dropped, &inCompound, &gathered}) {
