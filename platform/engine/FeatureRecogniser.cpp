@@ -8,6 +8,7 @@
 #include "platform/engine/FROutcome.h"
 #include "platform/engine/detail/FaceGraph.h"
 #include "platform/engine/detail/FeatureRules.h"
+#include "platform/kernel/FaceIntegrals.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationCheck.h"
@@ -252,7 +253,7 @@ private:
     static std::optional<double> WholeVolume(const kernel::Shape& solid) {
         auto integrated = kernel::detail::guarded<double>("volume", [&]() -> kernel::Result<double> {
             GProp_GProps props;
-            BRepGProp::VolumeProperties(solid.occ(), props);
+            kernel::detail::volumeProperties(solid.occ(), props);
             return props.Mass();
         });
         if (!integrated) return std::nullopt;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/kernel/FaceIntegrals.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/MassPropertiesOf.h"
@@ -91,7 +92,7 @@ Result<double> volume(const Shape& shape) {
   if (auto known = detail::knownVolume(shape)) return *known;
   return detail::guarded<double>("volume", [&]() -> Result<double> {
     GProp_GProps props;
-    BRepGProp::VolumeProperties(shape.occ(), props);
+    detail::volumeProperties(shape.occ(), props);
     detail::rememberVolume(shape, props.Mass());
     return props.Mass();
   });
@@ -102,7 +103,7 @@ Result<double> preciseVolume(const Shape& shape) {
     return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
   return detail::guarded<double>("precise volume", [&]() -> Result<double> {
     GProp_GProps props;
-    BRepGProp::VolumeProperties(shape.occ(), props, kVolumePrecision);
+    detail::volumeProperties(shape.occ(), props, kVolumePrecision);
     return props.Mass();
   });
 }
@@ -112,9 +113,9 @@ Result<MassProperties> massProperties(const Shape& shape) {
     return makeError(ErrorCode::InvalidArgument, "mass properties asked of a shape without a solid");
   return detail::guarded<MassProperties>("mass properties", [&]() -> Result<MassProperties> {
     GProp_GProps props;
-    BRepGProp::VolumeProperties(shape.occ(), props);
+    detail::volumeProperties(shape.occ(), props);
     GProp_GProps surface;
-    BRepGProp::SurfaceProperties(shape.occ(), surface);
+    detail::surfaceProperties(shape.occ(), surface);
     if (!(props.Mass() > 0.0)) return makeError(ErrorCode::InvalidArgument, "the shape encloses no volume");
     return detail::massPropertiesOf(props, surface);
   });

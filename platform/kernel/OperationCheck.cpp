@@ -2,7 +2,6 @@
 #include "platform/kernel/OperationCheck.h"
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/kernel/FaceIntegrals.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Validity.h"
 
@@ -45,7 +45,7 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
       positive = true;
       for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
         GProp_GProps props;
-        BRepGProp::VolumeProperties(it.Current(), props);
+        volumeProperties(it.Current(), props);
         positive = positive && props.Mass() > 0.0;
         sum += props.Mass();
       }

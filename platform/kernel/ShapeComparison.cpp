@@ -49,6 +49,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/FaceIntegrals.h"
 #include "platform/kernel/FileReplace.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/MassPropertiesOf.h"
@@ -106,16 +107,15 @@ MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin
   GProp_GProps props(origin);
   GProp_GProps surface(origin);
   if (integratesExactly(shape)) {
-    BRepGProp::VolumeProperties(shape, props);
-    BRepGProp::SurfaceProperties(shape, surface);
+    detail::volumeProperties(shape, props);
+    detail::surfaceProperties(shape, surface);
   } else {
-    if (BRepGProp::VolumePropertiesGK(shape, props, kVolumePrecision, /*OnlyClosed=*/Standard_False,
-                                      /*IsUseSpan=*/Standard_True, /*CGFlag=*/Standard_True,
-                                      /*IFlag=*/Standard_True) < 0.0) {
+    if (detail::volumePropertiesGK(shape, props, kVolumePrecision, /*useSpans=*/true, /*centre=*/true,
+                                   /*inertia=*/true) < 0.0) {
       props = GProp_GProps(origin);
-      BRepGProp::VolumeProperties(shape, props, kVolumePrecision);
+      detail::volumeProperties(shape, props, kVolumePrecision);
     }
-    BRepGProp::SurfaceProperties(shape, surface, kVolumePrecision);
+    detail::surfaceProperties(shape, surface, kVolumePrecision);
   }
   return detail::massPropertiesOf(props, surface);
 }

@@ -1,0 +1,254 @@
+// Global properties integrated face by face in several threads, added up as BRepGProp adds them.
+#include "platform/kernel/FaceIntegrals.h"
+
+#include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Sinert.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRepGProp_VinertGK.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_Surface.hxx>
+#include <Standard_Real.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/kernel/KernelGuard.h"
+
+namespace kernel::detail {
+namespace {
+
+/// What an IntegratingThreadsWithin in force sets.
+thread_local std::optional<std::size_t> t_threads;
+
+/// The threads an integration may run in: the caller's, and one more for each processor the
+/// load over the last minute leaves free.
+std::size_t ThreadsFree() {
+  double load = 0.0;
+  if (::getloadavg(&load, 1) != 1) return 1;
+  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  const double free = static_cast<double>(processors) - load;
+  if (!(free >= 1.0)) return 1;
+  return std::min(kMostIntegratingThreads, 1 + static_cast<std::size_t>(free));
+}
+
+/// The shape's vertices' mean, the point BRepGProp integrates each face about; none for a shape
+/// without vertices (it then takes a point of a triangulation).
+std::optional<gp_Pnt> VerticesMean(const TopoDS_Shape& shape) {
+  gp_XYZ sum(0.0, 0.0, 0.0);
+  int count = 0;
+  for (TopExp_Explorer it(shape, TopAbs_VERTEX); it.More(); it.Next(), ++count)
+    sum += BRep_Tool::Pnt(TopoDS::Vertex(it.Current())).XYZ();
+  if (count == 0) return std::nullopt;
+  sum /= count;
+  return gp_Pnt(sum);
+}
+
+/// Each face's integral (and its estimate of the error) as perFace gives it, in the shape's
+/// order, perFace running in as many threads; none for a face perFace leaves out. None at all
+/// where a face has no surface (BRepGProp takes such a face's triangulation, where it has one)
+/// or where perFace throws on a face: the caller then integrates the whole shape as BRepGProp
+/// does, and meets the same failure there.
+template <class Inert, class PerFace>
+std::optional<std::vector<std::optional<std::pair<Inert, double>>>> FaceIntegrals(const std::vector<TopoDS_Face>& faces,
+                                                                                  std::size_t threads,
+                                                                                  const PerFace& perFace) {
+  for (const TopoDS_Face& face : faces) {
+    TopLoc_Location location;
+    if (BRep_Tool::Surface(face, location).IsNull()) return std::nullopt;
+  }
+  std::vector<std::optional<std::pair<Inert, double>>> out(faces.size());
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < faces.size() && !failed; i = next++) {
+      try {
+        out[i] = perFace(faces[i]);
+      } catch (...) {
+        failed = true;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  {
+    // The helpers end before the caller goes on: no child is forked while they run.
+    KernelThreadBeside beside;
+    for (std::size_t t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+  }
+  if (failed) return std::nullopt;
+  return out;
+}
+
+/// Whether a volume takes the face in: BRepGProp leaves out those neither forward nor reversed.
+bool BoundsVolume(const TopoDS_Face& face) {
+  return face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED;
+}
+
+/// The shape's faces, where they are to be integrated in threads; none where the caller's
+/// thread alone is to integrate them (no threads free, or too few curved faces to pay).
+std::optional<std::vector<TopoDS_Face>> FacesToShare(const TopoDS_Shape& shape, std::size_t& threads) {
+  threads = t_threads ? *t_threads : ThreadsFree();
+  if (threads < 2 || shape.IsNull()) return std::nullopt;
+  std::vector<TopoDS_Face> faces;
+  std::size_t curved = 0;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    faces.push_back(TopoDS::Face(it.Current()));
+    TopLoc_Location location;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(faces.back(), location);
+    if (!surface.IsNull() && !surface->IsKind(STANDARD_TYPE(Geom_Plane))) ++curved;
+  }
+  // Planar faces integrate in microseconds: threads would cost more than they save.
+  if (!t_threads && curved < kLeastCurvedFaces) return std::nullopt;
+  threads = std::min(threads, faces.size());
+  return faces;
+}
+
+/// props made ready for the figures of shape, as BRepGProp makes it.
+void Restart(const TopoDS_Shape& shape, GProp_GProps& props) {
+  gp_Pnt placed(0.0, 0.0, 0.0);
+  placed.Transform(shape.Location());
+  props = GProp_GProps(placed);
+}
+
+/// BRepGProp's integration of the shape's faces (volumes or areas, to eps where it is under 1),
+/// run in threads where that pays; the estimate of the error where eps is given.
+template <class Inert>
+double Integrate(const TopoDS_Shape& shape, GProp_GProps& props, double eps, bool volume) {
+  const auto whole = [&]() -> double {
+    if (volume) {
+      if (eps < 1.0) return BRepGProp::VolumeProperties(shape, props, eps);
+      BRepGProp::VolumeProperties(shape, props);
+      return 0.0;
+    }
+    if (eps < 1.0) return BRepGProp::SurfaceProperties(shape, props, eps);
+    BRepGProp::SurfaceProperties(shape, props);
+    return 0.0;
+  };
+  std::size_t threads = 1;
+  const std::optional<std::vector<TopoDS_Face>> faces = FacesToShare(shape, threads);
+  if (!faces) return whole();
+  // Given a tolerance, BRepGProp integrates a face without wires over the domain of the face
+  // before it.
+  if (eps < 1.0 && std::any_of(faces->begin(), faces->end(), [](const TopoDS_Face& f) { return f.NbChildren() == 0; }))
+    return whole();
+  const std::optional<gp_Pnt> origin = VerticesMean(shape);
+  if (!origin) return whole();
+  const auto perFace = [&](const TopoDS_Face& face) -> std::optional<std::pair<Inert, double>> {
+    if (volume && !BoundsVolume(face)) return std::nullopt;
+    BRepGProp_Face surface;
+    surface.Load(face);
+    const bool natural = face.NbChildren() == 0;
+    BRepGProp_Domain domain;
+    if (!natural) domain.Init(face);
+    Inert integral;
+    integral.SetLocation(*origin);
+    if (eps < 1.0) {
+      integral.Perform(surface, domain, eps);
+      const double error = integral.GetEpsilon();
+      return std::make_pair(integral, error);
+    }
+    if (natural) integral.Perform(surface);
+    else integral.Perform(surface, domain);
+    return std::make_pair(integral, 0.0);
+  };
+  const auto integrals = FaceIntegrals<Inert>(*faces, threads, perFace);
+  if (!integrals) return whole();
+  Restart(shape, props);
+  double error = 0.0;
+  for (const auto& integral : *integrals) {
+    if (!integral) continue;
+    props.Add(integral->first);
+    error = std::max(error, integral->second);
+  }
+  return error;
+}
+
+}  // namespace
+
+void volumeProperties(const TopoDS_Shape& shape, GProp_GProps& props) {
+  Integrate<BRepGProp_Vinert>(shape, props, 1.0, true);
+}
+
+double volumeProperties(const TopoDS_Shape& shape, GProp_GProps& props, double eps) {
+  return Integrate<BRepGProp_Vinert>(shape, props, eps, true);
+}
+
+void surfaceProperties(const TopoDS_Shape& shape, GProp_GProps& props) {
+  Integrate<BRepGProp_Sinert>(shape, props, 1.0, false);
+}
+
+double surfaceProperties(const TopoDS_Shape& shape, GProp_GProps& props, double eps) {
+  return Integrate<BRepGProp_Sinert>(shape, props, eps, false);
+}
+
+double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double eps, bool useSpans, bool centre,
+                          bool inertia) {
+  const auto whole = [&] {
+    return BRepGProp::VolumePropertiesGK(shape, props, eps, /*OnlyClosed=*/Standard_False, useSpans, centre, inertia);
+  };
+  std::size_t threads = 1;
+  const std::optional<std::vector<TopoDS_Face>> faces = FacesToShare(shape, threads);
+  if (!faces) return whole();
+  const std::optional<gp_Pnt> origin = VerticesMean(shape);
+  if (!origin) return whole();
+  const auto perFace = [&](const TopoDS_Face& face) -> std::optional<std::pair<BRepGProp_VinertGK, double>> {
+    if (!BoundsVolume(face)) return std::nullopt;
+    BRepGProp_Face surface(useSpans);
+    surface.Load(face);
+    BRepGProp_VinertGK integral;
+    integral.SetLocation(*origin);
+    double error = 0.0;
+    if (face.NbChildren() == 0) {
+      error = integral.Perform(surface, eps, centre, inertia);
+    } else {
+      BRepGProp_Domain domain;
+      domain.Init(face);
+      error = integral.Perform(surface, domain, eps, centre, inertia);
+    }
+    return std::make_pair(integral, error);
+  };
+  const auto integrals = FaceIntegrals<BRepGProp_VinertGK>(*faces, threads, perFace);
+  // A face that fails ends BRepGProp's integration there, with its own (negative) figure.
+  if (!integrals || std::any_of(integrals->begin(), integrals->end(), [](const auto& integral) {
+        return integral && integral->second < 0.0;
+      }))
+    return whole();
+  Restart(shape, props);
+  double error = 0.0;
+  for (const auto& integral : *integrals) {
+    if (!integral) continue;
+    props.Add(integral->first);
+    error += integral->second;
+  }
+  const double volume = props.Mass();
+  if (volume > Epsilon(1.0)) error /= volume;
+  return error;
+}
+
+IntegratingThreadsWithin::IntegratingThreadsWithin(std::size_t threads) : m_outer(t_threads) {
+  t_threads = std::max<std::size_t>(1, threads);
+}
+
+IntegratingThreadsWithin::~IntegratingThreadsWithin() { t_threads = m_outer; }
+
+}  // namespace kernel::detail

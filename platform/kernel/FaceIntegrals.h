@@ -1,0 +1,48 @@
+// The global properties of a shape integrated face by face, the faces shared out among
+// threads where the shape has enough curved faces for that to pay.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+class GProp_GProps;
+class TopoDS_Shape;
+
+namespace kernel::detail {
+
+/// What BRepGProp::VolumeProperties(shape, props) gives, figure for figure: each face is
+/// integrated as it integrates it, about the same point, and the faces' figures are added up
+/// in the same order. Only the integrating of the faces runs in threads.
+void volumeProperties(const TopoDS_Shape& shape, GProp_GProps& props);
+/// What BRepGProp::VolumeProperties(shape, props, eps) gives (the adaptive integration),
+/// with the same estimate of its error.
+double volumeProperties(const TopoDS_Shape& shape, GProp_GProps& props, double eps);
+/// What BRepGProp::SurfaceProperties(shape, props) gives, figure for figure.
+void surfaceProperties(const TopoDS_Shape& shape, GProp_GProps& props);
+/// What BRepGProp::SurfaceProperties(shape, props, eps) gives, with its estimate of the error.
+double surfaceProperties(const TopoDS_Shape& shape, GProp_GProps& props, double eps);
+
+/// What BRepGProp::VolumePropertiesGK(shape, props, eps, false, useSpans, centre, inertia)
+/// gives (the adaptive Gauss-Kronrod integration), with the same estimate of its error.
+double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double eps, bool useSpans, bool centre,
+                          bool inertia);
+
+/// While one lives, the integrations above run in at most this many threads (the caller's
+/// among them; 1 runs them in the caller's alone) and on every shape, whatever its faces;
+/// by default as many as the processors left free take, at most kMostIntegratingThreads, on
+/// shapes of at least kLeastCurvedFaces faces other than planes.
+class IntegratingThreadsWithin {
+public:
+  explicit IntegratingThreadsWithin(std::size_t threads);
+  ~IntegratingThreadsWithin();
+  IntegratingThreadsWithin(const IntegratingThreadsWithin&) = delete;
+  IntegratingThreadsWithin& operator=(const IntegratingThreadsWithin&) = delete;
+
+private:
+  std::optional<std::size_t> m_outer;
+};
+
+inline constexpr std::size_t kMostIntegratingThreads = 8;
+inline constexpr std::size_t kLeastCurvedFaces = 8;
+
+}  // namespace kernel::detail
