@@ -17,6 +17,9 @@
 #include <TopoDS_Face.hxx>
 
 #include <algorithm>
+#include <cstdio>
+#include <type_traits>
+#include <utility>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -26,6 +29,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/VolumeBeside.h"
 
 namespace kernel::detail {
 namespace {
@@ -33,12 +37,22 @@ namespace {
 /// What an IntegratingThreadsWithin in force sets.
 thread_local std::optional<std::size_t> t_threads;
 
-/// The threads an integration may run in: the caller's, and one more for each processor the
-/// load over the last minute leaves free.
+/// The threads an integration may run in: the caller's, and one more for each processor left
+/// free, by the load over the last minute and by the threads ready to run now, whichever
+/// leaves fewer (the load lags behind the rehearsals that start and end by the second).
 std::size_t ThreadsFree() {
   double load = 0.0;
   if (::getloadavg(&load, 1) != 1) return 1;
   const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+    double averages[3] = {};
+    long running = 0;
+    long total = 0;
+    // The fourth figure counts the caller's own thread among those running.
+    if (std::fscanf(file, "%lf %lf %lf %ld/%ld", &averages[0], &averages[1], &averages[2], &running, &total) == 5)
+      load = std::max(load, static_cast<double>(running));
+    std::fclose(file);
+  }
   const double free = static_cast<double>(processors) - load;
   if (!(free >= 1.0)) return 1;
   return std::min(kMostIntegratingThreads, 1 + static_cast<std::size_t>(free));
@@ -56,20 +70,18 @@ std::optional<gp_Pnt> VerticesMean(const TopoDS_Shape& shape) {
   return gp_Pnt(sum);
 }
 
-/// Each face's integral (and its estimate of the error) as perFace gives it, in the shape's
-/// order, perFace running in as many threads; none for a face perFace leaves out. None at all
+/// What perFace gives for each face, in their order, perFace running in as many threads. None
 /// where a face has no surface (BRepGProp takes such a face's triangulation, where it has one)
-/// or where perFace throws on a face: the caller then integrates the whole shape as BRepGProp
-/// does, and meets the same failure there.
-template <class Inert, class PerFace>
-std::optional<std::vector<std::optional<std::pair<Inert, double>>>> FaceIntegrals(const std::vector<TopoDS_Face>& faces,
-                                                                                  std::size_t threads,
-                                                                                  const PerFace& perFace) {
+/// or where perFace throws on a face: the caller then integrates the faces as BRepGProp does,
+/// and meets the same failure there.
+template <class PerFace>
+auto FaceIntegrals(const std::vector<TopoDS_Face>& faces, std::size_t threads, const PerFace& perFace)
+    -> std::optional<std::vector<std::invoke_result_t<PerFace, const TopoDS_Face&>>> {
   for (const TopoDS_Face& face : faces) {
     TopLoc_Location location;
     if (BRep_Tool::Surface(face, location).IsNull()) return std::nullopt;
   }
-  std::vector<std::optional<std::pair<Inert, double>>> out(faces.size());
+  std::vector<std::invoke_result_t<PerFace, const TopoDS_Face&>> out(faces.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   const auto work = [&] {
@@ -104,22 +116,31 @@ bool BoundsVolume(const TopoDS_Face& face) {
   return face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED;
 }
 
-/// The shape's faces, where they are to be integrated in threads; none where the caller's
-/// thread alone is to integrate them (no threads free, or too few curved faces to pay).
-std::optional<std::vector<TopoDS_Face>> FacesToShare(const TopoDS_Shape& shape, std::size_t& threads) {
-  threads = t_threads ? *t_threads : ThreadsFree();
-  if (threads < 2 || shape.IsNull()) return std::nullopt;
-  std::vector<TopoDS_Face> faces;
+/// The threads to integrate the faces in: 1 where the caller's alone is to integrate them (no
+/// threads free, or too few curved faces for threads to pay).
+std::size_t ThreadsFor(const std::vector<TopoDS_Face>& faces) {
+  const std::size_t threads = t_threads ? *t_threads : ThreadsFree();
+  if (threads < 2) return 1;
   std::size_t curved = 0;
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-    faces.push_back(TopoDS::Face(it.Current()));
+  for (const TopoDS_Face& face : faces) {
     TopLoc_Location location;
-    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(faces.back(), location);
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
     if (!surface.IsNull() && !surface->IsKind(STANDARD_TYPE(Geom_Plane))) ++curved;
   }
   // Planar faces integrate in microseconds: threads would cost more than they save.
-  if (!t_threads && curved < kLeastCurvedFaces) return std::nullopt;
-  threads = std::min(threads, faces.size());
+  if (!t_threads && curved < kLeastCurvedFaces) return 1;
+  return std::min(threads, faces.size());
+}
+
+/// The shape's faces, where they are to be integrated in threads (threads receives how many);
+/// none where the caller's thread alone is to integrate them.
+std::optional<std::vector<TopoDS_Face>> FacesToShare(const TopoDS_Shape& shape, std::size_t& threads) {
+  threads = 1;
+  if (shape.IsNull() || (!t_threads && ThreadsFree() < 2)) return std::nullopt;
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) faces.push_back(TopoDS::Face(it.Current()));
+  threads = ThreadsFor(faces);
+  if (threads < 2) return std::nullopt;
   return faces;
 }
 
@@ -171,7 +192,7 @@ double Integrate(const TopoDS_Shape& shape, GProp_GProps& props, double eps, boo
     else integral.Perform(surface, domain);
     return std::make_pair(integral, 0.0);
   };
-  const auto integrals = FaceIntegrals<Inert>(*faces, threads, perFace);
+  const auto integrals = FaceIntegrals(*faces, threads, perFace);
   if (!integrals) return whole();
   Restart(shape, props);
   double error = 0.0;
@@ -227,7 +248,7 @@ double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double
     }
     return std::make_pair(integral, error);
   };
-  const auto integrals = FaceIntegrals<BRepGProp_VinertGK>(*faces, threads, perFace);
+  const auto integrals = FaceIntegrals(*faces, threads, perFace);
   // A face that fails ends BRepGProp's integration there, with its own (negative) figure.
   if (!integrals || std::any_of(integrals->begin(), integrals->end(), [](const auto& integral) {
         return integral && integral->second < 0.0;
@@ -243,6 +264,19 @@ double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double
   const double volume = props.Mass();
   if (volume > Epsilon(1.0)) error /= volume;
   return error;
+}
+
+std::vector<double> faceVolumeShares(const std::vector<TopoDS_Face>& faces, const gp_Pnt& origin) {
+  const std::size_t threads = ThreadsFor(faces);
+  if (threads >= 2) {
+    auto shares =
+        FaceIntegrals(faces, threads, [&](const TopoDS_Face& face) { return faceVolumeShare(face, origin); });
+    if (shares) return std::move(*shares);
+  }
+  std::vector<double> shares;
+  shares.reserve(faces.size());
+  for (const TopoDS_Face& face : faces) shares.push_back(faceVolumeShare(face, origin));
+  return shares;
 }
 
 IntegratingThreadsWithin::IntegratingThreadsWithin(std::size_t threads) : m_outer(t_threads) {

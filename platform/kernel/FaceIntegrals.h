@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 class GProp_GProps;
+class TopoDS_Face;
 class TopoDS_Shape;
+class gp_Pnt;
 
 namespace kernel::detail {
 
@@ -26,6 +29,10 @@ double surfaceProperties(const TopoDS_Shape& shape, GProp_GProps& props, double 
 /// gives (the adaptive Gauss-Kronrod integration), with the same estimate of its error.
 double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double eps, bool useSpans, bool centre,
                           bool inertia);
+
+/// faceVolumeShare of each face about origin, in their order, the faces shared out among
+/// threads as above.
+std::vector<double> faceVolumeShares(const std::vector<TopoDS_Face>& faces, const gp_Pnt& origin);
 
 /// While one lives, the integrations above run in at most this many threads (the caller's
 /// among them; 1 runs them in the caller's alone) and on every shape, whatever its faces;

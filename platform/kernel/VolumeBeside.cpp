@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/FaceIntegrals.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationCheck.h"
@@ -80,10 +81,16 @@ std::optional<double> volumeOverChanges(const TopoDS_Shape& solid, const TopoDS_
       return makeError(ErrorCode::InvalidArgument, "too much changed");
     gp_Pnt origin(0.0, 0.0, 0.0);
     origin.Transform(solid.Location());
-    double value = baseVolume;
+    // The shares are taken off and added in the order of the faces, however they are integrated.
+    std::vector<TopoDS_Face> changed;
     for (FaceUse::Iterator it(faces); it.More(); it.Next())
-      if (!it.Value().second) value -= faceVolumeShare(it.Value().first, origin);
-    for (const TopoDS_Face& face : added) value += faceVolumeShare(face, origin);
+      if (!it.Value().second) changed.push_back(it.Value().first);
+    const std::size_t removedCount = changed.size();
+    changed.insert(changed.end(), added.begin(), added.end());
+    const std::vector<double> shares = faceVolumeShares(changed, origin);
+    double value = baseVolume;
+    for (std::size_t i = 0; i < removedCount; ++i) value -= shares[i];
+    for (std::size_t i = removedCount; i < shares.size(); ++i) value += shares[i];
     return value;
   });
   if (!measured) return std::nullopt;

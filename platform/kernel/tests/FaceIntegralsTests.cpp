@@ -5,14 +5,21 @@
 #include <BRepGProp.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Mat.hxx>
+#include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/FaceIntegrals.h"
+#include "platform/kernel/VolumeBeside.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SplineFixtures.h"
 
@@ -90,6 +97,27 @@ TEST(FaceIntegralsTest, FiguresInThreadsAreTheWholeIntegrationsToTheBit) {
       EXPECT_EQ(kernel::detail::volumePropertiesGK(occ, kronrod, 1e-9, true, true, true), wholeKronrodError);
       EXPECT_EQ(Differences(wholeKronrod, kronrod), "");
     }
+  }
+}
+
+TEST(FaceIntegralsTest, FacesSharesOfAVolumeInThreadsAreEachFacesOwnToTheBit) {
+  const kernel::detail::IntegratingThreadsWithin within(3);
+  for (const Solid& solid : kSolids) {
+    SCOPED_TRACE(solid.name);
+    const Shape shape = solid.make();
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer it(shape.occ(), TopAbs_FACE); it.More(); it.Next()) faces.push_back(TopoDS::Face(it.Current()));
+    const gp_Pnt origin(0.01, -0.02, 0.03);
+    const std::vector<double> shares = kernel::detail::faceVolumeShares(faces, origin);
+    ASSERT_EQ(shares.size(), faces.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      EXPECT_EQ(shares[i], kernel::detail::faceVolumeShare(faces[i], origin)) << "face " << i;
+      sum += shares[i];
+    }
+    GProp_GProps whole;
+    BRepGProp::VolumeProperties(shape.occ(), whole);
+    EXPECT_NEAR(sum, whole.Mass(), 1e-9 * std::fabs(whole.Mass()));
   }
 }
 
