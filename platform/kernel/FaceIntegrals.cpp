@@ -116,11 +116,10 @@ bool BoundsVolume(const TopoDS_Face& face) {
   return face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED;
 }
 
-/// The threads to integrate the faces in: 1 where the caller's alone is to integrate them (no
-/// threads free, or too few curved faces for threads to pay).
-std::size_t ThreadsFor(const std::vector<TopoDS_Face>& faces) {
-  const std::size_t threads = t_threads ? *t_threads : ThreadsFree();
-  if (threads < 2) return 1;
+/// The threads to integrate the faces in, of those free: 1 where the caller's alone is to
+/// integrate them (too few curved faces for threads to pay).
+std::size_t ThreadsFor(const std::vector<TopoDS_Face>& faces, std::size_t free) {
+  if (free < 2) return 1;
   std::size_t curved = 0;
   for (const TopoDS_Face& face : faces) {
     TopLoc_Location location;
@@ -129,17 +128,20 @@ std::size_t ThreadsFor(const std::vector<TopoDS_Face>& faces) {
   }
   // Planar faces integrate in microseconds: threads would cost more than they save.
   if (!t_threads && curved < kLeastCurvedFaces) return 1;
-  return std::min(threads, faces.size());
+  return std::min(free, faces.size());
 }
+
+std::size_t ThreadsAllowed() { return t_threads ? *t_threads : ThreadsFree(); }
 
 /// The shape's faces, where they are to be integrated in threads (threads receives how many);
 /// none where the caller's thread alone is to integrate them.
 std::optional<std::vector<TopoDS_Face>> FacesToShare(const TopoDS_Shape& shape, std::size_t& threads) {
   threads = 1;
-  if (shape.IsNull() || (!t_threads && ThreadsFree() < 2)) return std::nullopt;
+  const std::size_t free = ThreadsAllowed();
+  if (shape.IsNull() || free < 2) return std::nullopt;
   std::vector<TopoDS_Face> faces;
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) faces.push_back(TopoDS::Face(it.Current()));
-  threads = ThreadsFor(faces);
+  threads = ThreadsFor(faces, free);
   if (threads < 2) return std::nullopt;
   return faces;
 }
@@ -267,7 +269,7 @@ double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double
 }
 
 std::vector<double> faceVolumeShares(const std::vector<TopoDS_Face>& faces, const gp_Pnt& origin) {
-  const std::size_t threads = ThreadsFor(faces);
+  const std::size_t threads = ThreadsFor(faces, ThreadsAllowed());
   if (threads >= 2) {
     auto shares =
         FaceIntegrals(faces, threads, [&](const TopoDS_Face& face) { return faceVolumeShare(face, origin); });
