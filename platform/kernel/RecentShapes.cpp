@@ -6,6 +6,9 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_TShape.hxx>
 
+#include <mutex>
+#include <vector>
+
 namespace kernel {
 
 namespace detail {
@@ -56,7 +59,38 @@ bool heldNowhereElse(const TopoDS_Shape& shape, const RecentHolds& holds) {
 
 }  // namespace detail
 
+namespace {
+
+/// The caches of other layers that go with the kernel's.
+struct Keepers {
+  std::mutex mutex;
+  std::vector<void (*)()> forgets;
+};
+
+Keepers& keepers() {
+  static Keepers kept;
+  return kept;
+}
+
+void forgetOthers() {
+  std::vector<void (*)()> forgets;
+  {
+    const std::lock_guard<std::mutex> lock(keepers().mutex);
+    forgets = keepers().forgets;
+  }
+  for (void (*forget)() : forgets) forget();
+}
+
+}  // namespace
+
+void forgetWithRecentShapes(void (*forget)()) {
+  if (forget == nullptr) return;
+  const std::lock_guard<std::mutex> lock(keepers().mutex);
+  keepers().forgets.push_back(forget);
+}
+
 void forgetRecentShapes() {
+  forgetOthers();
   detail::forgetRecentVolumes();
   detail::forgetRecentCompounds();
   detail::forgetRecentValidShapes();
@@ -66,6 +100,7 @@ void forgetRecentShapes() {
 }
 
 void forgetRecentShapesHeldNowhereElse() {
+  forgetOthers();
   detail::forgetLoadedRayCast();
   detail::forgetLoadedSolids();
   detail::forgetCachedBoxes();

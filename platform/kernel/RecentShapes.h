@@ -27,6 +27,11 @@ void forgetRecentShapes();
 /// of faces loaded last go whatever holds their shapes.
 void forgetRecentShapesHeldNowhereElse();
 
+/// Has forget run whenever this thread's caches are emptied by either of the two above, so that
+/// a cache of shapes another layer keeps on each thread lets them go with the kernel's: forget
+/// empties that cache on the calling thread.
+void forgetWithRecentShapes(void (*forget)());
+
 namespace detail {
 
 /// How many holds the caches have on each shape (by its TShape): each adds its own.

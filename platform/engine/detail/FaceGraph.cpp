@@ -3,6 +3,7 @@
 #include "platform/engine/detail/FaceGraph.h"
 
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/RecentShapes.h"
 
 #include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
@@ -13,6 +14,28 @@
 #include <unordered_map>
 
 namespace enginestandin::detail {
+
+namespace {
+
+/// The graph SharedGraph built last on this thread, with its solid.
+struct LastGraph {
+    kernel::Shape solid;
+    std::shared_ptr<const FaceGraph> graph;
+};
+thread_local LastGraph t_last;
+
+void ForgetSharedGraph() { t_last = {}; }
+
+/// The graph goes with the kernel's recent shapes: those of a closed document are let go.
+const bool g_forgotten = (kernel::forgetWithRecentShapes(&ForgetSharedGraph), true);
+
+}  // namespace
+
+std::shared_ptr<const FaceGraph> SharedGraph(const kernel::Shape& solid) {
+    if (t_last.graph && !t_last.solid.isEqual(solid)) t_last = {};
+    if (!t_last.graph) t_last = {solid, std::make_shared<const FaceGraph>(solid)};
+    return t_last.graph;
+}
 
 FaceGraph::FaceGraph(const kernel::Shape& solid) : m_topology(solid) {
     const std::vector<kernel::Shape>& faces = m_topology.faces();

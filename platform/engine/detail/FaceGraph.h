@@ -7,6 +7,7 @@
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Topology.h"
 
+#include <memory>
 #include <vector>
 
 namespace enginestandin::detail {
@@ -55,6 +56,12 @@ private:
     kernel::Topology m_topology;
     std::vector<FaceNode> m_nodes;
 };
+
+/// The graph of solid, shared by the calls that ask for the graph of the same solid (the same
+/// shape, placed and turned the same way) one after another on this thread: the sweep and loft
+/// recognisers are asked of one body pair of end faces by pair. The graph built last, and its
+/// solid, are kept until the graph of another solid is asked for.
+std::shared_ptr<const FaceGraph> SharedGraph(const kernel::Shape& solid);
 
 /// Unit vectors within this of a right angle count as square, of nought as parallel.
 inline constexpr double kAngularTolerance = 1e-8;

@@ -173,7 +173,8 @@ std::optional<SweptForm> SweepBetween(const kernel::Shape& solid, const kernel::
                                       bool boss) {
     if (solid.isNull() || start.isNull() || end.isNull() || start.isSame(end)) return std::nullopt;
     try {
-        const FaceGraph graph(solid);
+        const std::shared_ptr<const FaceGraph> shared = SharedGraph(solid);
+        const FaceGraph& graph = *shared;
         const int f1 = graph.indexOf(start);
         const int f2 = graph.indexOf(end);
         if (f1 < 0 || f2 < 0 || !graph.isPlane(f1) || !graph.isPlane(f2)) return std::nullopt;
@@ -254,7 +255,8 @@ std::optional<SweptForm> SweepAlongSides(const kernel::Shape& solid, const std::
                                          bool boss) {
     if (solid.isNull() || sides.empty()) return std::nullopt;
     try {
-        const FaceGraph graph(solid);
+        const std::shared_ptr<const FaceGraph> shared = SharedGraph(solid);
+        const FaceGraph& graph = *shared;
         std::vector<int> indices;
         for (const kernel::Shape& side : sides) {
             const int i = graph.indexOf(side);
@@ -304,7 +306,8 @@ std::optional<RuledLoft> RuledLoftBetween(const kernel::Shape& solid, const kern
                                           const kernel::Shape& end, bool whole) {
     if (solid.isNull() || start.isNull() || end.isNull() || start.isSame(end)) return std::nullopt;
     try {
-        const FaceGraph graph(solid);
+        const std::shared_ptr<const FaceGraph> shared = SharedGraph(solid);
+        const FaceGraph& graph = *shared;
         const int f1 = graph.indexOf(start);
         const int f2 = graph.indexOf(end);
         if (f1 < 0 || f2 < 0 || !graph.isPlane(f1) || !graph.isPlane(f2)) return std::nullopt;

@@ -3,6 +3,7 @@
 // steps that take the features out work on the solid that was read.
 #include "platform/engine/detail/FaceGraph.h"
 #include "platform/engine/detail/FeatureRules.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Shape.h"
 
 #include "tests/support/Fixtures.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -62,6 +64,29 @@ TEST(FeatureRuleSearch, FindingTheFeaturesLeavesTheBodysTolerancesAsTheyWere) {
         EXPECT_FALSE(found.empty());
         EXPECT_EQ(Tolerances(part), before);
     }
+}
+
+TEST(FaceGraphSharing, OneSolidAskedAgainSharesItsGraphAndAClosedDocumentsSolidIsLetGo) {
+    using enginestandin::detail::SharedGraph;
+    std::weak_ptr<const enginestandin::detail::FaceGraph> kept;
+    {
+        const kernel::Shape block = testsupport::blockWithSlot(0.06, 0.04, 0.03, 0.01, 0.008);
+        const auto first = SharedGraph(block);
+        EXPECT_EQ(SharedGraph(block), first);
+        EXPECT_EQ(first->size(), enginestandin::detail::FaceGraph(block).size());
+        // The same solid turned the other way round is another solid to the graph: its
+        // convexities are the other way round.
+        EXPECT_NE(SharedGraph(block.oriented(kernel::Orientation::Reversed)), first);
+        const kernel::Shape other = testsupport::blockWithStep(0.06, 0.04, 0.03, 0.02, 0.01);
+        const auto next = SharedGraph(other);
+        EXPECT_NE(next, first);
+        kept = next;
+    }
+    // Only the share keeps the last graph now, and its solid with it, until the kernel's recent
+    // shapes are let go (a document closed).
+    EXPECT_FALSE(kept.expired());
+    kernel::forgetRecentShapesHeldNowhereElse();
+    EXPECT_TRUE(kept.expired());
 }
 
 }  // namespace
