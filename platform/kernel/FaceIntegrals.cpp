@@ -17,7 +17,6 @@
 #include <TopoDS_Face.hxx>
 
 #include <algorithm>
-#include <cstdio>
 #include <type_traits>
 #include <utility>
 #include <atomic>
@@ -25,10 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/VolumeBeside.h"
 
 namespace kernel::detail {
@@ -38,24 +35,12 @@ namespace {
 thread_local std::optional<std::size_t> t_threads;
 
 /// The threads an integration may run in: the caller's, and one more for each processor left
-/// free, by the load over the last minute and by the threads ready to run now, whichever
-/// leaves fewer (the load lags behind the rehearsals that start and end by the second).
+/// free by the load over the last minute and by the threads ready to run now, whichever leaves
+/// fewer (the load lags behind the rehearsals that start and end by the second).
 std::size_t ThreadsFree() {
-  double load = 0.0;
-  if (::getloadavg(&load, 1) != 1) return 1;
-  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-  if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-    double averages[3] = {};
-    long running = 0;
-    long total = 0;
-    // The fourth figure counts the caller's own thread among those running.
-    if (std::fscanf(file, "%lf %lf %lf %ld/%ld", &averages[0], &averages[1], &averages[2], &running, &total) == 5)
-      load = std::max(load, static_cast<double>(running));
-    std::fclose(file);
-  }
-  const double free = static_cast<double>(processors) - load;
-  if (!(free >= 1.0)) return 1;
-  return std::min(kMostIntegratingThreads, 1 + static_cast<std::size_t>(free));
+  const std::optional<double> free = processorsFree(/*runningNow=*/true);
+  if (!free || !(*free >= 1.0)) return 1;
+  return std::min(kMostIntegratingThreads, 1 + static_cast<std::size_t>(*free));
 }
 
 /// The shape's vertices' mean, the point BRepGProp integrates each face about; none for a shape
@@ -116,32 +101,32 @@ bool BoundsVolume(const TopoDS_Face& face) {
   return face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED;
 }
 
-/// The threads to integrate the faces in, of those free: 1 where the caller's alone is to
-/// integrate them (too few curved faces for threads to pay).
-std::size_t ThreadsFor(const std::vector<TopoDS_Face>& faces, std::size_t free) {
-  if (free < 2) return 1;
-  std::size_t curved = 0;
-  for (const TopoDS_Face& face : faces) {
-    TopLoc_Location location;
-    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
-    if (!surface.IsNull() && !surface->IsKind(STANDARD_TYPE(Geom_Plane))) ++curved;
+/// The threads to integrate the faces in: 1 where the caller's alone is to integrate them (too
+/// few curved faces for threads to pay, or no processor free). The load is read only where the
+/// faces would pay.
+std::size_t ThreadsFor(const std::vector<TopoDS_Face>& faces) {
+  if (!t_threads) {
+    std::size_t curved = 0;
+    for (const TopoDS_Face& face : faces) {
+      TopLoc_Location location;
+      const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+      if (!surface.IsNull() && !surface->IsKind(STANDARD_TYPE(Geom_Plane))) ++curved;
+    }
+    // Planar faces integrate in microseconds: threads would cost more than they save.
+    if (curved < kLeastCurvedFaces) return 1;
   }
-  // Planar faces integrate in microseconds: threads would cost more than they save.
-  if (!t_threads && curved < kLeastCurvedFaces) return 1;
-  return std::min(free, faces.size());
+  const std::size_t free = t_threads ? *t_threads : ThreadsFree();
+  return free < 2 ? 1 : std::min(free, faces.size());
 }
-
-std::size_t ThreadsAllowed() { return t_threads ? *t_threads : ThreadsFree(); }
 
 /// The shape's faces, where they are to be integrated in threads (threads receives how many);
 /// none where the caller's thread alone is to integrate them.
 std::optional<std::vector<TopoDS_Face>> FacesToShare(const TopoDS_Shape& shape, std::size_t& threads) {
   threads = 1;
-  const std::size_t free = ThreadsAllowed();
-  if (shape.IsNull() || free < 2) return std::nullopt;
+  if (shape.IsNull()) return std::nullopt;
   std::vector<TopoDS_Face> faces;
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) faces.push_back(TopoDS::Face(it.Current()));
-  threads = ThreadsFor(faces, free);
+  threads = ThreadsFor(faces);
   if (threads < 2) return std::nullopt;
   return faces;
 }
@@ -269,7 +254,7 @@ double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double
 }
 
 std::vector<double> faceVolumeShares(const std::vector<TopoDS_Face>& faces, const gp_Pnt& origin) {
-  const std::size_t threads = ThreadsFor(faces, ThreadsAllowed());
+  const std::size_t threads = ThreadsFor(faces);
   if (threads >= 2) {
     auto shares =
         FaceIntegrals(faces, threads, [&](const TopoDS_Face& face) { return faceVolumeShare(face, origin); });

@@ -36,6 +36,7 @@
 #include <TopoDS.hxx>
 
 #include <poll.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1062,6 +1063,21 @@ KernelThreadBeside::~KernelThreadBeside() { --g_threadsBeside; }
 std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
                                   const HandBack* handBack) {
     return StartedRehearsal(operation, body, handBack).finish();
+}
+
+std::optional<double> processorsFree(bool runningNow) {
+    double load = 0.0;
+    if (::getloadavg(&load, 1) != 1) return std::nullopt;
+    if (runningNow)
+        if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+            double averages[3] = {};
+            long running = 0;
+            long total = 0;
+            if (std::fscanf(file, "%lf %lf %lf %ld/%ld", &averages[0], &averages[1], &averages[2], &running, &total) == 5)
+                load = std::max(load, static_cast<double>(running));
+            std::fclose(file);
+        }
+    return static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN)) - load;
 }
 
 }  // namespace detail

@@ -56,4 +56,11 @@ unsigned long operationsStopped();
 /// rehearsal forks the whole program, at a cost that grows with its memory.
 unsigned long operationsRehearsed();
 
+namespace detail {
+/// How many processors the load leaves free for work beside the caller's: those online less
+/// the load over the last minute, and with runningNow less the threads ready to run now as
+/// well (the caller's among them), whichever leaves fewer; none where the load cannot be read.
+std::optional<double> processorsFree(bool runningNow = false);
+}  // namespace detail
+
 }  // namespace kernel

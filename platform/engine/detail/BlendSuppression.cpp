@@ -35,9 +35,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace enginestandin::detail {
 
 namespace {
@@ -72,12 +69,9 @@ thread_local std::optional<std::size_t> t_mostAhead;
 
 std::size_t AheadRoom() {
     if (t_mostAhead) return *t_mostAhead;
-    double load = 0.0;
-    if (::getloadavg(&load, 1) != 1) return 0;
-    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-    const double free = static_cast<double>(processors) - load;
-    if (!(free >= 1.0)) return 0;
-    return std::min(kMostAhead, static_cast<std::size_t>(free));
+    const std::optional<double> free = kernel::detail::processorsFree();
+    if (!free || !(*free >= 1.0)) return 0;
+    return std::min(kMostAhead, static_cast<std::size_t>(*free));
 }
 
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.

@@ -32,8 +32,10 @@ const bool g_forgotten = (kernel::forgetWithRecentShapes(&ForgetSharedGraph), tr
 }  // namespace
 
 std::shared_ptr<const FaceGraph> SharedGraph(const kernel::Shape& solid) {
-    if (t_last.graph && !t_last.solid.isEqual(solid)) t_last = {};
-    if (!t_last.graph) t_last = {solid, std::make_shared<const FaceGraph>(solid)};
+    if (!t_last.graph || !t_last.solid.isEqual(solid)) {
+        t_last = {};
+        t_last = {solid, std::make_shared<const FaceGraph>(solid)};
+    }
     return t_last.graph;
 }
 
