@@ -818,13 +818,24 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     std::stable_sort(left.begin(), left.end(), [&](const Slab* a, const Slab* b) {
         return std::fabs((a->low + a->high) / 2 - middle) < std::fabs((b->low + b->high) / 2 - middle);
     });
+    // Prisms whose fuse with what was made stood apart from it or failed. A prism shares faces
+    // only with what lies on the planes of its levels, so what it meets there stays as it was
+    // until a prism on one of its levels is made: till then it is not fused again for nothing.
+    std::vector<const Slab*> unjoined;
+    const auto onLevelOf = [](const Slab& a, const Slab& b) {
+        return std::fabs(a.low - b.high) <= kLevelTolerance || std::fabs(a.high - b.low) <= kLevelTolerance;
+    };
     while (!left.empty()) {
         bool joined = false;
         for (auto it = left.begin(); it != left.end(); ++it) {
             // Each prism joins what is made, or joins pieces of it: none stands apart.
             const Slab& slab = **it;
+            if (std::find(unjoined.begin(), unjoined.end(), &slab) != unjoined.end()) continue;
             auto together = Boolean(kernel::BooleanKind::Fuse, made, slab.frustum.isNull() ? slab.solid : slab.frustum);
-            if (!together || together->isNull() || SolidCount(*together) > SolidCount(made)) continue;
+            if (!together || together->isNull() || SolidCount(*together) > SolidCount(made)) {
+                unjoined.push_back(&slab);
+                continue;
+            }
             if (!slab.cut.isNull()) {
                 auto left = Boolean(kernel::BooleanKind::Cut, *together, slab.cut);
                 if (!left || left->isNull() || SolidCount(*left) > SolidCount(made)) continue;
@@ -834,6 +845,7 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
             order.push_back(*it);
             upward.push_back((*it)->low >= middle - kLevelTolerance);
             left.erase(it);
+            std::erase_if(unjoined, [&](const Slab* other) { return onLevelOf(*other, slab); });
             joined = true;
             break;
         }
