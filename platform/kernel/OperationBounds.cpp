@@ -461,11 +461,17 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     }
     std::vector<std::string> lines;
     const auto add = [&](const std::vector<Shape>& images, std::string& line) {
-        line += " " + std::to_string(images.size());
+        // Appended piece by piece: GCC 12 takes `" " + std::to_string(n)` for an overlapping copy.
+        const auto append = [&line](long long number) {
+            line += ' ';
+            line += std::to_string(number);
+        };
+        append(static_cast<long long>(images.size()));
         for (const Shape& image : images) {
             const int j = made.FindIndex(image.occ());
             if (j == 0) return false;
-            line += " " + std::to_string(j) + " " + std::to_string(static_cast<int>(image.occ().Orientation()));
+            append(j);
+            append(static_cast<int>(image.occ().Orientation()));
         }
         return true;
     };
