@@ -818,9 +818,10 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     std::stable_sort(left.begin(), left.end(), [&](const Slab* a, const Slab* b) {
         return std::fabs((a->low + a->high) / 2 - middle) < std::fabs((b->low + b->high) / 2 - middle);
     });
-    // Prisms whose fuse with what was made stood apart from it or failed. A prism shares faces
-    // only with what lies on the planes of its levels, so what it meets there stays as it was
-    // until a prism on one of its levels is made: till then it is not fused again for nothing.
+    // Prisms whose fuse with what was made stood apart from it or failed. Of what is made, a
+    // prism can share faces only with the imported pieces, there from the start, and with the
+    // prisms on the planes of its two levels: what it meets stays as it was until one of those
+    // joins, and till then it is not fused again for nothing.
     std::vector<const Slab*> unjoined;
     const auto onLevelOf = [](const Slab& a, const Slab& b) {
         return std::fabs(a.low - b.high) <= kLevelTolerance || std::fabs(a.high - b.low) <= kLevelTolerance;
