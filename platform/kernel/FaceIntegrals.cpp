@@ -131,11 +131,35 @@ std::optional<std::vector<TopoDS_Face>> FacesToShare(const TopoDS_Shape& shape, 
   return faces;
 }
 
-/// props made ready for the figures of shape, as BRepGProp makes it.
-void Restart(const TopoDS_Shape& shape, GProp_GProps& props) {
+/// The shape's faces and the point BRepGProp integrates them about, where they are to be
+/// integrated in threads (threads receives how many); none where the caller's thread alone is
+/// to integrate them.
+struct SharedFaces {
+  std::vector<TopoDS_Face> faces;
+  gp_Pnt origin;
+};
+std::optional<SharedFaces> ToShare(const TopoDS_Shape& shape, std::size_t& threads) {
+  std::optional<std::vector<TopoDS_Face>> faces = FacesToShare(shape, threads);
+  if (!faces) return std::nullopt;
+  const std::optional<gp_Pnt> origin = VerticesMean(shape);
+  if (!origin) return std::nullopt;
+  return SharedFaces{std::move(*faces), *origin};
+}
+
+/// props made ready for the figures of shape, as BRepGProp makes it, and each face's figures
+/// added to it in the faces' order; their estimates of the error combined by combine.
+template <class Integrals, class Combine>
+double AddUp(const TopoDS_Shape& shape, GProp_GProps& props, const Integrals& integrals, const Combine& combine) {
   gp_Pnt placed(0.0, 0.0, 0.0);
   placed.Transform(shape.Location());
   props = GProp_GProps(placed);
+  double error = 0.0;
+  for (const auto& integral : integrals) {
+    if (!integral) continue;
+    props.Add(integral->first);
+    error = combine(error, integral->second);
+  }
+  return error;
 }
 
 /// BRepGProp's integration of the shape's faces (volumes or areas, to eps where it is under 1),
@@ -153,14 +177,13 @@ double Integrate(const TopoDS_Shape& shape, GProp_GProps& props, double eps, boo
     return 0.0;
   };
   std::size_t threads = 1;
-  const std::optional<std::vector<TopoDS_Face>> faces = FacesToShare(shape, threads);
-  if (!faces) return whole();
+  const std::optional<SharedFaces> shared = ToShare(shape, threads);
+  if (!shared) return whole();
+  const std::vector<TopoDS_Face>& faces = shared->faces;
   // Given a tolerance, BRepGProp integrates a face without wires over the domain of the face
   // before it.
-  if (eps < 1.0 && std::any_of(faces->begin(), faces->end(), [](const TopoDS_Face& f) { return f.NbChildren() == 0; }))
+  if (eps < 1.0 && std::any_of(faces.begin(), faces.end(), [](const TopoDS_Face& f) { return f.NbChildren() == 0; }))
     return whole();
-  const std::optional<gp_Pnt> origin = VerticesMean(shape);
-  if (!origin) return whole();
   const auto perFace = [&](const TopoDS_Face& face) -> std::optional<std::pair<Inert, double>> {
     if (volume && !BoundsVolume(face)) return std::nullopt;
     BRepGProp_Face surface;
@@ -169,7 +192,7 @@ double Integrate(const TopoDS_Shape& shape, GProp_GProps& props, double eps, boo
     BRepGProp_Domain domain;
     if (!natural) domain.Init(face);
     Inert integral;
-    integral.SetLocation(*origin);
+    integral.SetLocation(shared->origin);
     if (eps < 1.0) {
       integral.Perform(surface, domain, eps);
       const double error = integral.GetEpsilon();
@@ -179,16 +202,9 @@ double Integrate(const TopoDS_Shape& shape, GProp_GProps& props, double eps, boo
     else integral.Perform(surface, domain);
     return std::make_pair(integral, 0.0);
   };
-  const auto integrals = FaceIntegrals(*faces, threads, perFace);
+  const auto integrals = FaceIntegrals(faces, threads, perFace);
   if (!integrals) return whole();
-  Restart(shape, props);
-  double error = 0.0;
-  for (const auto& integral : *integrals) {
-    if (!integral) continue;
-    props.Add(integral->first);
-    error = std::max(error, integral->second);
-  }
-  return error;
+  return AddUp(shape, props, *integrals, [](double a, double b) { return std::max(a, b); });
 }
 
 }  // namespace
@@ -215,16 +231,14 @@ double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double
     return BRepGProp::VolumePropertiesGK(shape, props, eps, /*OnlyClosed=*/Standard_False, useSpans, centre, inertia);
   };
   std::size_t threads = 1;
-  const std::optional<std::vector<TopoDS_Face>> faces = FacesToShare(shape, threads);
-  if (!faces) return whole();
-  const std::optional<gp_Pnt> origin = VerticesMean(shape);
-  if (!origin) return whole();
+  const std::optional<SharedFaces> shared = ToShare(shape, threads);
+  if (!shared) return whole();
   const auto perFace = [&](const TopoDS_Face& face) -> std::optional<std::pair<BRepGProp_VinertGK, double>> {
     if (!BoundsVolume(face)) return std::nullopt;
     BRepGProp_Face surface(useSpans);
     surface.Load(face);
     BRepGProp_VinertGK integral;
-    integral.SetLocation(*origin);
+    integral.SetLocation(shared->origin);
     double error = 0.0;
     if (face.NbChildren() == 0) {
       error = integral.Perform(surface, eps, centre, inertia);
@@ -235,19 +249,13 @@ double volumePropertiesGK(const TopoDS_Shape& shape, GProp_GProps& props, double
     }
     return std::make_pair(integral, error);
   };
-  const auto integrals = FaceIntegrals(*faces, threads, perFace);
+  const auto integrals = FaceIntegrals(shared->faces, threads, perFace);
   // A face that fails ends BRepGProp's integration there, with its own (negative) figure.
   if (!integrals || std::any_of(integrals->begin(), integrals->end(), [](const auto& integral) {
         return integral && integral->second < 0.0;
       }))
     return whole();
-  Restart(shape, props);
-  double error = 0.0;
-  for (const auto& integral : *integrals) {
-    if (!integral) continue;
-    props.Add(integral->first);
-    error += integral->second;
-  }
+  double error = AddUp(shape, props, *integrals, [](double a, double b) { return a + b; });
   const double volume = props.Mass();
   if (volume > Epsilon(1.0)) error /= volume;
   return error;

@@ -1073,17 +1073,20 @@ std::optional<Error> runRehearsed(const char* operation, const std::function<voi
 
 std::optional<double> processorsFree(bool runningNow) {
     double load = 0.0;
-    if (::getloadavg(&load, 1) != 1) return std::nullopt;
+    long running = 0;
+    // The last minute's load and the threads running now, read together from one line.
+    bool read = false;
     if (runningNow)
         if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
-            double averages[3] = {};
-            long running = 0;
             long total = 0;
-            if (std::fscanf(file, "%lf %lf %lf %ld/%ld", &averages[0], &averages[1], &averages[2], &running, &total) == 5)
-                load = std::max(load, static_cast<double>(running));
+            read = std::fscanf(file, "%lf %*f %*f %ld/%ld", &load, &running, &total) == 3;
             std::fclose(file);
         }
-    return static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN)) - load;
+    if (!read) {
+        running = 0;
+        if (::getloadavg(&load, 1) != 1) return std::nullopt;
+    }
+    return static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN)) - std::max(load, static_cast<double>(running));
 }
 
 }  // namespace detail
