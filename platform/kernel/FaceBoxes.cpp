@@ -14,6 +14,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
@@ -37,6 +38,24 @@ using FaceBoxMap = NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapH
 FaceBoxMap& boxes() {
   thread_local FaceBoxMap map;
   return map;
+}
+
+/// The tight boxes of faces, each face by its orientation too: the tight box looks at the face
+/// as it is oriented, where the loose one does not.
+using TightBoxMap = NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_OrientedShapeMapHasher>;
+
+TightBoxMap& tightBoxes() {
+  thread_local TightBoxMap map;
+  return map;
+}
+
+const Bnd_Box& cachedTightFaceBox(const TopoDS_Shape& face) {
+  TightBoxMap& map = tightBoxes();
+  if (const Bnd_Box* known = map.Seek(face)) return *known;
+  if (map.Extent() >= kLimit) map.Clear();
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
+  return *map.Bound(face, box);
 }
 
 /// The wires of a plane face of many wires, in the face's order, from its second query on the
@@ -81,8 +100,27 @@ const Bnd_Box& cachedBox(const TopoDS_Shape& shape) {
   return *map.Bound(shape, box);
 }
 
+Bnd_Box tightBox(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  // Edges outside faces and vertices outside edges count as well; such a shape is measured whole.
+  if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() || TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More()) {
+    BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
+    return box;
+  }
+  // The tight box of a shape is the box about the tight boxes of its faces, each taken on its own.
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    const Bnd_Box& face = cachedTightFaceBox(it.Current());
+    if (face.IsVoid()) continue;
+    double x0, y0, z0, x1, y1, z1;
+    face.Get(x0, y0, z0, x1, y1, z1);
+    box.Update(x0, y0, z0, x1, y1, z1);
+  }
+  return box;
+}
+
 void forgetCachedBoxes() {
   boxes().Clear();
+  tightBoxes().Clear();
   faceWires().clear();
 }
 

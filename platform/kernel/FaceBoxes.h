@@ -18,6 +18,9 @@ namespace kernel::detail {
 /// once made, and each entry holds its shape, so an entry only ever matches that very shape
 /// (the same entity at the same place).
 const Bnd_Box& cachedBox(const TopoDS_Shape& shape);
+/// The tight box of a shape, with no tolerance, as BRepBndLib::AddOptimal gives it: the box
+/// about the tight boxes of its faces, each measured on first use and kept like the boxes above.
+Bnd_Box tightBox(const TopoDS_Shape& shape);
 /// Lets go of every box kept, and of the shapes they were kept for.
 void forgetCachedBoxes();
 

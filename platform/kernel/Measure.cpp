@@ -1,7 +1,6 @@
-// Bounding boxes and global properties over BRepBndLib and BRepGProp.
+// Bounding boxes and global properties over BRepGProp and the kernel's kept face boxes.
 #include "platform/kernel/Measure.h"
 
-#include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -15,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/FaceIntegrals.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/RecentShapes.h"
@@ -33,8 +33,7 @@ Vector toVector(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
 Result<BoundingBox> boundingBox(const Shape& shape) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "bounding box of a null shape");
   return detail::guarded<BoundingBox>("bounding box", [&]() -> Result<BoundingBox> {
-    Bnd_Box box;
-    BRepBndLib::AddOptimal(shape.occ(), box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+    const Bnd_Box box = detail::tightBox(shape.occ());
     BoundingBox out;
     if (box.IsVoid()) return out;
     double x0, y0, z0, x1, y1, z1;

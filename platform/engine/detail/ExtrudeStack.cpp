@@ -5,13 +5,13 @@
 #include "platform/engine/detail/ExtrudeStack.h"
 
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Unify.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
@@ -152,11 +152,7 @@ gp_Ax3 FrameOf(const TopoDS_Shape& solid, const gp_Dir& along) {
 }
 
 /// The tight box of the shape.
-Bnd_Box TightBox(const TopoDS_Shape& shape) {
-    Bnd_Box box;
-    BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
-    return box;
-}
+Bnd_Box TightBox(const TopoDS_Shape& shape) { return kernel::detail::tightBox(shape); }
 
 /// The tight boxes of a solid's faces and edges in the frame it is given in, each worked out the
 /// first time it is asked for: the tight box of a shape takes each of its faces on its own, so

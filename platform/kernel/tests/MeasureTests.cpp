@@ -1,7 +1,17 @@
 // Measures, ray casts and the validity check.
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <Bnd_Box.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -55,6 +65,62 @@ TEST(MeasureTest, BoundingBoxIsTight) {
   expected.min = {-0.01, -0.01, 0};
   expected.max = {0.01, 0.01, 0.02};
   EXPECT_TRUE(testsupport::boxesMatch(cylinder, expected, 1e-9));
+}
+
+// The box of a shape comes from the boxes of its faces kept from earlier shapes: it is the very
+// box the kernel's own tight box gives, whatever the shapes before it shared with it.
+TEST(MeasureTest, BoundingBoxIsTheTightBoxOfTheShapeAsItStands) {
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(0.04, 0.03, 0.02).Shape();
+  BRepFilletAPI_MakeFillet rounding(block);
+  for (TopExp_Explorer it(block, TopAbs_EDGE); it.More(); it.Next())
+    rounding.Add(0.004, TopoDS::Edge(it.Current()));
+  const TopoDS_Shape rounded = rounding.Shape();
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0.01, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  turn.SetTranslationPart(gp_Vec(0.3, -0.2, 0.1));
+  const TopoDS_Shape drilled =
+      BRepAlgoAPI_Cut(rounded, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.02, 0.015, -0.01), gp::DZ()), 0.005, 0.04).Shape())
+          .Shape();
+  BRep_Builder builder;
+  TopoDS_Compound loose;
+  builder.MakeCompound(loose);
+  builder.Add(loose, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0.1), gp_Dir(0, 1, 1)), 0.02, 0.005).Shape());
+  builder.Add(loose, BRepBuilderAPI_MakeEdge(gp_Pnt(0.1, 0.1, 0.1), gp_Pnt(0.2, 0.15, 0.12)).Edge());
+  builder.Add(loose, BRepBuilderAPI_MakeVertex(gp_Pnt(-0.3, 0.5, 0.02)).Vertex());
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+  } cases[] = {
+      {"rounded box", rounded},
+      {"the same box moved and turned", rounded.Moved(TopLoc_Location(turn))},
+      {"the same box reversed", rounded.Reversed()},
+      {"the box drilled, which keeps most of its faces", drilled},
+      {"one face of it", TopExp_Explorer(drilled, TopAbs_FACE).Current()},
+      {"a torus beside an edge and a vertex of no face", loose},
+  };
+  kernel::forgetRecentShapes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bnd_Box own;
+    BRepBndLib::AddOptimal(c.shape, own, Standard_False, Standard_False);
+    double low[3], high[3];
+    own.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+    const kernel::BoundingBox box = kernel::boundingBox(Shape::fromOcc(c.shape)).value();
+    EXPECT_EQ(box.min.x, low[0]);
+    EXPECT_EQ(box.min.y, low[1]);
+    EXPECT_EQ(box.min.z, low[2]);
+    EXPECT_EQ(box.max.x, high[0]);
+    EXPECT_EQ(box.max.y, high[1]);
+    EXPECT_EQ(box.max.z, high[2]);
+  }
+  // The boxes are kept with their faces, which go when the kernel's shapes are let go.
+  Shape solid = kernel::makeBox({0, 0, 0}, 0.02, 0.01, 0.005).value();
+  ASSERT_TRUE(kernel::boundingBox(solid).ok());
+  const Shape face = Shape::fromOcc(TopExp_Explorer(solid.occ(), TopAbs_FACE).Current());
+  solid = Shape();
+  EXPECT_FALSE(face.isOnlyHolder());
+  kernel::forgetRecentShapes();
+  EXPECT_TRUE(face.isOnlyHolder());
 }
 
 TEST(MeasureTest, FaceAreasOfThePlate) {
