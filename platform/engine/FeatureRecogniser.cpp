@@ -34,9 +34,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -357,12 +361,73 @@ struct Pending {
     bool done = false;
     bool taken = false;
     int index = -1;  ///< in the list of features taken
+    /// The original faces the feature's faces lie on or came from, sorted; empty where one of
+    /// its faces has none.
+    std::vector<int> origins;
+};
+
+/// The share of a feature's size by which a feature taken after it may miss it and still lie
+/// near it.
+constexpr double kNearShare = 0.1;
+
+/// The features whose step failed alone, each with how many features had been taken then: a
+/// pass finds again, on the body left, the features an earlier pass could not take out, and a
+/// feature's step changes the body only round the feature. Such a feature, found again alike
+/// (on the same original faces, of the same kind and with a solid of the very same volume),
+/// stays in the body at once, unless a feature taken since lies near it.
+class Refusals {
+public:
+    void Refuse(const Pending& entry, std::size_t takenSoFar) {
+        if (entry.origins.empty()) return;
+        const auto box = kernel::boundingBox(entry.solid.fill);
+        if (!box || box->empty) return;
+        m_refused.push_back({Key(entry), *box, takenSoFar});
+    }
+
+    bool StillRefused(const Pending& entry, const std::vector<Taken>& taken) const {
+        if (entry.origins.empty()) return false;
+        const std::tuple<std::vector<int>, int, std::uint64_t> key = Key(entry);
+        for (const Refused& refused : m_refused) {
+            if (refused.key != key) continue;
+            bool apart = true;
+            for (std::size_t j = refused.takenSoFar; j < taken.size() && apart; ++j)
+                apart = Apart(refused.box, taken[j].solid.fill);
+            if (apart) return true;
+        }
+        return false;
+    }
+
+private:
+    struct Refused {
+        std::tuple<std::vector<int>, int, std::uint64_t> key;
+        kernel::BoundingBox box;
+        std::size_t takenSoFar = 0;
+    };
+
+    static std::tuple<std::vector<int>, int, std::uint64_t> Key(const Pending& entry) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &entry.solid.fillVolume, sizeof bits);
+        return {entry.origins, static_cast<int>(entry.candidate.volume), bits};
+    }
+
+    /// Whether the solid's box stays clear of the box, grown by the share of its size.
+    static bool Apart(const kernel::BoundingBox& box, const kernel::Shape& solid) {
+        const auto other = kernel::boundingBox(solid);
+        if (!other || other->empty) return false;
+        const double margin = kNearShare * box.diagonal();
+        return other->min.x > box.max.x + margin || other->max.x < box.min.x - margin ||
+               other->min.y > box.max.y + margin || other->max.y < box.min.y - margin ||
+               other->min.z > box.max.z + margin || other->max.z < box.min.z - margin;
+    }
+
+    std::vector<Refused> m_refused;
 };
 
 /// Takes the features out of the body in one step; when that fails, each half on its own, so
 /// that what fails stays in the body and the rest still goes in few steps.
 template <class Take>
-void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take) {
+void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take,
+             const std::function<void(const Pending&)>& refused) {
     std::vector<const FeatureSolid*> depressions;
     std::vector<const FeatureSolid*> protrusions;
     for (Pending* entry : group)
@@ -371,15 +436,21 @@ void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take
         for (Pending* entry : group) take(*entry);
         return;
     }
-    if (group.size() == 1) return;
+    if (group.size() == 1) {
+        refused(*group.front());
+        return;
+    }
     const auto middle = group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2);
-    TakeOut(body, std::vector<Pending*>(group.begin(), middle), take);
-    TakeOut(body, std::vector<Pending*>(middle, group.end()), take);
+    TakeOut(body, std::vector<Pending*>(group.begin(), middle), take, refused);
+    TakeOut(body, std::vector<Pending*>(middle, group.end()), take, refused);
 }
 
-/// Takes out the features not yet done, those nested in others first, in batches.
+/// Takes out the features not yet done, those nested in others first, in batches; a feature
+/// still refused stays in the body without a step.
 template <class Take>
-void TakeReady(Decomposition& body, std::vector<Pending>& pending, Take& take) {
+void TakeReady(Decomposition& body, std::vector<Pending>& pending, Take& take,
+               const std::function<bool(const Pending&)>& stillRefused,
+               const std::function<void(const Pending&)>& refused) {
     while (true) {
         std::vector<Pending*> ready;
         for (Pending& entry : pending) {
@@ -395,15 +466,15 @@ void TakeReady(Decomposition& body, std::vector<Pending>& pending, Take& take) {
             bool childrenTaken = true;
             for (int child : entry->children) childrenTaken = childrenTaken && pending[static_cast<std::size_t>(child)].taken;
             // Filling a feature whose nested one stays would bury that one.
-            if (childrenTaken) batch.push_back(entry);
+            if (childrenTaken && !stillRefused(*entry)) batch.push_back(entry);
         }
-        if (!batch.empty()) TakeOut(body, batch, take);
+        if (!batch.empty()) TakeOut(body, batch, take, refused);
     }
 }
 
 /// One pass over the current body: its features taken out, those nested in others first;
 /// the number taken.
-int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
+int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken, Refusals& refusals) {
     const FaceGraph graph(body.Current());
     std::vector<Candidate> candidates = detail::FindCandidates(graph);
     if (candidates.empty()) return 0;
@@ -428,6 +499,16 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
         for (int face : entry.candidate.openingFaces)
             if (std::find(entry.support.begin(), entry.support.end(), face) == entry.support.end())
                 entry.support.push_back(face);
+        for (const detail::SolidFace& face : entry.solid.faces) {
+            const std::vector<int> from = originsOf(face.model);
+            if (from.empty()) {
+                entry.origins.clear();
+                break;
+            }
+            entry.origins.insert(entry.origins.end(), from.begin(), from.end());
+        }
+        std::sort(entry.origins.begin(), entry.origins.end());
+        entry.origins.erase(std::unique(entry.origins.begin(), entry.origins.end()), entry.origins.end());
         pending.push_back(std::move(entry));
     }
     // A feature that opens onto a face another made is nested in it.
@@ -496,7 +577,9 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
     const bool anyBuries = std::find(buries.begin(), buries.end(), 1) != buries.end();
     for (int round = anyBuries ? 0 : 1; round < 2 && taken.size() == before; ++round) {
         for (std::size_t i = 0; i < pending.size(); ++i) pending[i].done = round == 0 && buries[i];
-        TakeReady(body, pending, take);
+        TakeReady(
+            body, pending, take, [&](const Pending& entry) { return refusals.StillRefused(entry, taken); },
+            [&](const Pending& entry) { refusals.Refuse(entry, taken.size()); });
     }
     for (const Pending& entry : pending) {
         if (!entry.taken) continue;
@@ -587,9 +670,10 @@ bool RecogniseSolid(const MOD_BODY& body, const kernel::Shape& original, std::ve
     Decomposition decomposition(original);
     if (!decomposition.Start()) return false;
     std::vector<Taken> taken;
+    Refusals refusals;
     for (int pass = 0; pass < kMaximumPasses; ++pass) {
         if (!Notify(FRAFRCallBack.MessageCode(1))) return false;
-        if (RunPass(decomposition, pass, taken) == 0) break;
+        if (RunPass(decomposition, pass, taken, refusals) == 0) break;
     }
     if (taken.empty()) return false;
     const double expected = decomposition.OriginalVolume() + decomposition.AccountedVolume();

@@ -103,7 +103,8 @@ const Bnd_Box& cachedBox(const TopoDS_Shape& shape) {
 Bnd_Box tightBox(const TopoDS_Shape& shape) {
   Bnd_Box box;
   // Edges outside faces and vertices outside edges count as well; such a shape is measured whole.
-  if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() || TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More()) {
+  if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() ||
+      TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More()) {
     BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
     return box;
   }

@@ -78,9 +78,8 @@ TEST(MeasureTest, BoundingBoxIsTheTightBoxOfTheShapeAsItStands) {
   gp_Trsf turn;
   turn.SetRotation(gp_Ax1(gp_Pnt(0.01, 0, 0), gp_Dir(1, 1, 0)), 0.7);
   turn.SetTranslationPart(gp_Vec(0.3, -0.2, 0.1));
-  const TopoDS_Shape drilled =
-      BRepAlgoAPI_Cut(rounded, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.02, 0.015, -0.01), gp::DZ()), 0.005, 0.04).Shape())
-          .Shape();
+  const TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.02, 0.015, -0.01), gp::DZ()), 0.005, 0.04).Shape();
+  const TopoDS_Shape drilled = BRepAlgoAPI_Cut(rounded, drill).Shape();
   BRep_Builder builder;
   TopoDS_Compound loose;
   builder.MakeCompound(loose);
