@@ -248,6 +248,16 @@ void rememberLooping(const std::string& text) {
 
 namespace {
 
+/// Whether each face of shape passes the check on its own: a face that does not leaves the
+/// shape invalid, and this check stops at the first such face, where the check of the whole
+/// analyses all of the shape before it answers.
+bool facesEachValid(const Shape& shape) {
+  std::vector<std::pair<Shape, Shape>> faces;
+  for (TopExp_Explorer it(shape.occ(), TopAbs_FACE); it.More(); it.Next())
+    faces.emplace_back(Shape::fromOcc(it.Current()), Shape());
+  return detail::facesValid(faces);
+}
+
 Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape* base, bool measure = true) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "merging faces of a null shape");
   if (shape.occ().ShapeType() == TopAbs_SOLID && !mayMerge(shape.occ())) {
@@ -327,7 +337,7 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
     for (std::size_t g = 0; g < groups.size() && groups.size() > 1; ++g) {
       apart[g] = 0;
       auto trial = merge(keptApart());
-      if (trial && checkValidity(*trial)) {
+      if (trial && facesEachValid(*trial) && checkValidity(*trial)) {
         merged = trial;
         kept = recorded;
       } else {
