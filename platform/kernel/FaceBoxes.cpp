@@ -1,6 +1,7 @@
-// The box cache: a map from face or wire to box, emptied when it grows past its limit; and the
-// faces of the wires around a point that the boxes give, found through a tree of the wires'
-// boxes for a face asked about again.
+// The box caches: a map from face or wire to its box and one from face to its tight box, each
+// emptied when it grows past its limit; the tight box of a shape from its faces' tight boxes;
+// and the faces of the wires around a point that the boxes give, found through a tree of the
+// wires' boxes for a face asked about again.
 #include "platform/kernel/FaceBoxes.h"
 
 #include <BRepBndLib.hxx>
