@@ -37,7 +37,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -374,24 +373,26 @@ constexpr double kNearShare = 0.1;
 /// pass finds again, on the body left, the features an earlier pass could not take out, and a
 /// feature's step changes the body only round the feature. Such a feature, found again alike
 /// (on the same original faces, of the same kind and with a solid of the very same volume),
-/// stays in the body at once, unless a feature taken since lies near it.
+/// stays in the body at once, unless a feature taken since (into taken) lies near it.
 class Refusals {
 public:
-    void Refuse(const Pending& entry, std::size_t takenSoFar) {
+    explicit Refusals(const std::vector<Taken>& taken) : m_taken(taken) {}
+
+    void Refuse(const Pending& entry) {
         if (entry.origins.empty()) return;
         const auto box = kernel::boundingBox(entry.solid.fill);
         if (!box || box->empty) return;
-        m_refused.push_back({Key(entry), *box, takenSoFar});
+        m_refused.push_back({Key(entry), *box, m_taken.size()});
     }
 
-    bool StillRefused(const Pending& entry, const std::vector<Taken>& taken) const {
+    bool StillRefused(const Pending& entry) const {
         if (entry.origins.empty()) return false;
         const std::tuple<std::vector<int>, int, std::uint64_t> key = Key(entry);
         for (const Refused& refused : m_refused) {
             if (refused.key != key) continue;
             bool apart = true;
-            for (std::size_t j = refused.takenSoFar; j < taken.size() && apart; ++j)
-                apart = Apart(refused.box, taken[j].solid.fill);
+            for (std::size_t j = refused.takenSoFar; j < m_taken.size() && apart; ++j)
+                apart = Apart(refused.box, m_taken[j].solid.fill);
             if (apart) return true;
         }
         return false;
@@ -420,14 +421,14 @@ private:
                other->min.z > box.max.z + margin || other->max.z < box.min.z - margin;
     }
 
+    const std::vector<Taken>& m_taken;
     std::vector<Refused> m_refused;
 };
 
 /// Takes the features out of the body in one step; when that fails, each half on its own, so
 /// that what fails stays in the body and the rest still goes in few steps.
 template <class Take>
-void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take,
-             const std::function<void(const Pending&)>& refused) {
+void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take, Refusals& refusals) {
     std::vector<const FeatureSolid*> depressions;
     std::vector<const FeatureSolid*> protrusions;
     for (Pending* entry : group)
@@ -437,20 +438,18 @@ void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take
         return;
     }
     if (group.size() == 1) {
-        refused(*group.front());
+        refusals.Refuse(*group.front());
         return;
     }
     const auto middle = group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2);
-    TakeOut(body, std::vector<Pending*>(group.begin(), middle), take, refused);
-    TakeOut(body, std::vector<Pending*>(middle, group.end()), take, refused);
+    TakeOut(body, std::vector<Pending*>(group.begin(), middle), take, refusals);
+    TakeOut(body, std::vector<Pending*>(middle, group.end()), take, refusals);
 }
 
 /// Takes out the features not yet done, those nested in others first, in batches; a feature
 /// still refused stays in the body without a step.
 template <class Take>
-void TakeReady(Decomposition& body, std::vector<Pending>& pending, Take& take,
-               const std::function<bool(const Pending&)>& stillRefused,
-               const std::function<void(const Pending&)>& refused) {
+void TakeReady(Decomposition& body, std::vector<Pending>& pending, Take& take, Refusals& refusals) {
     while (true) {
         std::vector<Pending*> ready;
         for (Pending& entry : pending) {
@@ -466,9 +465,9 @@ void TakeReady(Decomposition& body, std::vector<Pending>& pending, Take& take,
             bool childrenTaken = true;
             for (int child : entry->children) childrenTaken = childrenTaken && pending[static_cast<std::size_t>(child)].taken;
             // Filling a feature whose nested one stays would bury that one.
-            if (childrenTaken && !stillRefused(*entry)) batch.push_back(entry);
+            if (childrenTaken && !refusals.StillRefused(*entry)) batch.push_back(entry);
         }
-        if (!batch.empty()) TakeOut(body, batch, take, refused);
+        if (!batch.empty()) TakeOut(body, batch, take, refusals);
     }
 }
 
@@ -577,9 +576,7 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken, Refusals& 
     const bool anyBuries = std::find(buries.begin(), buries.end(), 1) != buries.end();
     for (int round = anyBuries ? 0 : 1; round < 2 && taken.size() == before; ++round) {
         for (std::size_t i = 0; i < pending.size(); ++i) pending[i].done = round == 0 && buries[i];
-        TakeReady(
-            body, pending, take, [&](const Pending& entry) { return refusals.StillRefused(entry, taken); },
-            [&](const Pending& entry) { refusals.Refuse(entry, taken.size()); });
+        TakeReady(body, pending, take, refusals);
     }
     for (const Pending& entry : pending) {
         if (!entry.taken) continue;
@@ -670,7 +667,7 @@ bool RecogniseSolid(const MOD_BODY& body, const kernel::Shape& original, std::ve
     Decomposition decomposition(original);
     if (!decomposition.Start()) return false;
     std::vector<Taken> taken;
-    Refusals refusals;
+    Refusals refusals(taken);
     for (int pass = 0; pass < kMaximumPasses; ++pass) {
         if (!Notify(FRAFRCallBack.MessageCode(1))) return false;
         if (RunPass(decomposition, pass, taken, refusals) == 0) break;

@@ -155,9 +155,10 @@ gp_Ax3 FrameOf(const TopoDS_Shape& solid, const gp_Dir& along) {
 Bnd_Box TightBox(const TopoDS_Shape& shape) { return kernel::detail::tightBox(shape); }
 
 /// The tight boxes of a solid's faces and edges in the frame it is given in, each worked out the
-/// first time it is asked for: the tight box of a shape takes each of its faces on its own, so
-/// the box of the solid and of any group of its faces is the box about theirs. Asked of a solid
-/// as it came, before any face merging has mended its edges in place.
+/// first time it is asked for (the kernel keeps faces' boxes between calls as well): the
+/// tight box of a shape takes each of its faces on its own, so the box of any group of its
+/// faces is the box about theirs. Asked of a solid as it came, before any face merging has
+/// mended its edges in place.
 class TightBoxes {
 public:
     const Bnd_Box& Of(const TopoDS_Shape& shape) {
@@ -173,13 +174,6 @@ public:
         double high[3];
         Of(face).Get(low[0], low[1], low[2], high[0], high[1], high[2]);
         box.Update(low[0], low[1], low[2], high[0], high[1], high[2]);
-    }
-
-    /// The tight box of a solid: the box about its faces' (a solid has no edge outside a face).
-    Bnd_Box OfSolid(const TopoDS_Shape& solid) {
-        Bnd_Box box;
-        for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) AddFace(TopoDS::Face(it.Current()), box);
-        return box;
     }
 
 private:
@@ -1009,7 +1003,7 @@ std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const s
             bool tapered = false;
             for (TopExp_Explorer it(local.occ(), TopAbs_FACE); it.More() && !tapered; it.Next())
                 tapered = RoleAlongZ(TopoDS::Face(it.Current()), true) == Role::Taper;
-            const Bnd_Box whole = tight.OfSolid(local.occ());
+            const Bnd_Box whole = TightBox(local.occ());
             for (const bool tapers : {true, false}) {
                 if (tapers && !tapered) continue;
                 auto partial =
