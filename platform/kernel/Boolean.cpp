@@ -10,6 +10,7 @@
 #include <TopTools_ListOfShape.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <utility>
 #include <memory>
@@ -24,6 +25,11 @@
 
 namespace kernel {
 namespace {
+
+/// What a cut of a solid within another may leave beside the difference of their volumes: a
+/// share of what is left, and a share of the larger solid (whose volume is known only so well).
+constexpr double kNestedCutTolerance = 1e-6;
+constexpr double kNestedBodyTolerance = 1e-7;
 
 const char* nameOf(BooleanKind kind) {
   switch (kind) {
@@ -268,6 +274,37 @@ Result<Shape> fuse(const Shape& a, const Shape& b, ShapeHistory* history) {
 }
 
 Result<Shape> cut(const Shape& a, const Shape& b, ShapeHistory* history) {
+  return booleanOperation(BooleanKind::Cut, a, b, history);
+}
+
+Result<Shape> cutWithin(const Shape& a, const Shape& b, ShapeHistory* history) {
+  if (Status s = detail::requireSolid(a, "cut", "first shape"); !s) return s.error();
+  if (Status s = detail::requireSolid(b, "cut", "second shape"); !s) return s.error();
+  auto va = solidsVolume(a);
+  auto vb = solidsVolume(b);
+  if (!va) return va.error();
+  if (!vb) return vb.error();
+  if (*vb < *va) {
+    // What is left of a holds a's volume less b's; the difference of two large volumes
+    // carries their error, so the slack takes a's into account.
+    const double expected = *va - *vb;
+    const auto leftOver = [&](double v) -> Status {
+      if (std::fabs(v - expected) <= kNestedCutTolerance * std::fabs(v) + kNestedBodyTolerance * *va) return {};
+      return makeError(ErrorCode::InvalidResult, "the glued cut does not leave the volume between the two");
+    };
+    BRepAlgoAPI_Cut glued;
+    glued.SetGlue(BOPAlgo_GlueShift);
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(a.occ());
+    tools.Append(b.occ());
+    ShapeHistory recorded;
+    double resultVolume = 0.0;
+    if (auto result = run(glued, arguments, tools, "cut", &recorded, &resultVolume, &a, leftOver)) {
+      if (history) *history = recorded;
+      rememberSolidsVolume(*result, resultVolume);
+      return result;
+    }
+  }
   return booleanOperation(BooleanKind::Cut, a, b, history);
 }
 

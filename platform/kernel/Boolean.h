@@ -63,6 +63,14 @@ private:
 
 Result<Shape> fuse(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
 Result<Shape> cut(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
+
+/// a cut by b, where b lies within a and is bounded mostly by a's own faces: a solid less the
+/// same solid with a feature filled in or taken away (its copy with the feature's faces deleted
+/// and the gap closed). The two meet on nearly every face, which a cut intersects pair by pair,
+/// and that is nearly all of its work: here the cut is first made glued, where coinciding faces
+/// are taken as coinciding, and its result kept when it is a valid solid with a's volume less
+/// b's. Anything else (b not within a, or a glued result that fails) goes to cut().
+Result<Shape> cutWithin(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
 Result<Shape> common(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
 
 /// All the shapes fused in one operation (the instances of a pattern, say).

@@ -122,6 +122,11 @@ int MOD_BODY::subtract(const MOD_BODY& tool) {
                    mil::detail::BooleanBodies(m_body, tool.m_body, mil::detail::BodyBoolean::Subtract, false));
 }
 
+int MOD_BODY::subtract_within(const MOD_BODY& tool) {
+    return Replace(m_body,
+                   mil::detail::BooleanBodies(m_body, tool.m_body, mil::detail::BodyBoolean::SubtractWithin, false));
+}
+
 int MOD_BODY::kv_subtract(const MOD_BODY& tool) {
     return Replace(m_body, mil::detail::BooleanBodies(m_body, tool.m_body, mil::detail::BodyBoolean::Subtract, true));
 }

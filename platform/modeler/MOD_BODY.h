@@ -52,6 +52,9 @@ public:
     int subtract(const MOD_BODY& tool);
     /// Like subtract, but refuses (0, body unchanged) a result that falls apart into pieces.
     int kv_subtract(const MOD_BODY& tool);
+    /// subtract for a tool that lies within this body and is bounded mostly by the same faces
+    /// (this body with a feature filled in or taken away): much quicker on a large body.
+    int subtract_within(const MOD_BODY& tool);
     /// The common volume, in place: the number of solids it has (0 when the bodies share no
     /// volume; the body is then unchanged).
     int intersect(const MOD_BODY& tool);

@@ -253,11 +253,13 @@ int CRevolvesMgr::CreateFeatureBodyUsingDelFaas(MOD_BODY& body, MODENT_LIST& fac
     MOD_BODY whole = body.copy();
     MOD_BODY healed;
     if (whole.isNULL() || DeleteFacesInBody(body, faces, unused, healed) != 1) return 0;
+    // The healed body is the body with the feature's faces deleted and the gap closed: one of
+    // the two lies within the other, bounded by its faces but round the feature.
     if (type != IfrVolumeCut) {
-        if (whole.subtract(healed) != 1) return 0;
+        if (whole.subtract_within(healed) != 1) return 0;
         out = whole;
     } else {
-        if (healed.subtract(whole) != 1) return 0;
+        if (healed.subtract_within(whole) != 1) return 0;
         out = healed;
     }
     return 1;

@@ -657,4 +657,56 @@ TEST(FaceDeletion, AFeatureInsideOneFaceOfRevolutionIsTakenOffAndItsHoleClosed) 
     }
 }
 
+// A body less its own copy with a feature filled in or taken away: the feature's solid, the same
+// as the plain cut gives it, also where the copy shares no entity with the body; a tool that is
+// not within the body gets the plain cut's result.
+TEST(CutWithin, GivesTheFeatureBetweenABodyAndItsHealedCopy) {
+  const double r = 0.005, h = 0.01;
+  const Shape plate = box(0.04, 0.03, h);
+  const Shape drilled = kernel::cut(plate, kernel::makeCylinder({{0.02, 0.015, -h}, kUp}, r, 3 * h).value()).value();
+  const Shape bossed = kernel::fuse(plate, kernel::makeCylinder({{0.02, 0.015, h}, kUp}, r, h).value()).value();
+  const auto featureFaces = [](const Shape& solid, double above) {
+    std::vector<Shape> faces;
+    for (const Shape& face : kernel::Topology(solid).faces()) {
+      const auto b = kernel::boundingBox(face);
+      if (b && b->max.x - b->min.x < 0.011 && b->max.z > above) faces.push_back(face);
+    }
+    return faces;
+  };
+  const auto healedCopy = [&](const Shape& solid, double above) {
+    const Shape copy = kernel::copyShape(solid).value();
+    return kernel::deleteFacesHealed(copy, featureFaces(copy, above)).value();
+  };
+  const double cylinder = kPi * r * r * h;
+  struct Case {
+    const char* name;
+    Shape body;
+    Shape tool;
+    double volume;
+  } cases[] = {
+      {"a hole filled in", healedCopy(drilled, -1.0), drilled, cylinder},
+      {"a boss taken away", bossed, healedCopy(bossed, 1.5 * h), cylinder},
+      {"a tool half outside the body", plate, box(0.02, 0.03, h, {0.03, 0, 0}), 0.03 * 0.03 * h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel::ShapeHistory history;
+    const Result<Shape> within = kernel::cutWithin(c.body, c.tool, &history);
+    ASSERT_TRUE(within) << within.error().message;
+    EXPECT_TRUE(kernel::checkValidity(*within));
+    EXPECT_TRUE(volumeNear(*within, c.volume, 1e-9));
+    const Result<Shape> plain = kernel::cut(c.body, c.tool);
+    ASSERT_TRUE(plain) << plain.error().message;
+    EXPECT_NEAR(kernel::volume(*within).value(), kernel::volume(*plain).value(), 1e-9 * c.volume);
+    EXPECT_EQ(kernel::Topology(*within).faces().size(), kernel::Topology(*plain).faces().size());
+    // The history tells what the body's faces became in the result.
+    std::size_t traced = 0;
+    for (const Shape& face : kernel::Topology(c.body).faces())
+      for (const Shape& image : history.images(face))
+        for (const Shape& made : kernel::Topology(*within).faces()) traced += made.isSame(image) ? 1 : 0;
+    EXPECT_GT(traced, 0u);
+  }
+  EXPECT_FALSE(kernel::cutWithin(plate, featureFaces(drilled, -1.0).front()));
+}
+
 }  // namespace

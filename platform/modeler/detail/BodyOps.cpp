@@ -71,11 +71,13 @@ CComPtr<IBody2> BooleanBodies(IBody2* a, IBody2* b, BodyBoolean operation, bool 
     const kernel::Shape shapeA = ShapeOf(a);
     const kernel::Shape shapeB = ShapeOf(b);
     if (shapeA.isNull() || shapeB.isNull()) return nullptr;
-    const kernel::BooleanKind kind = operation == BodyBoolean::Unite      ? kernel::BooleanKind::Fuse
-                                     : operation == BodyBoolean::Subtract ? kernel::BooleanKind::Cut
-                                                                          : kernel::BooleanKind::Common;
+    const kernel::BooleanKind kind = operation == BodyBoolean::Unite ? kernel::BooleanKind::Fuse
+                                     : operation == BodyBoolean::Subtract || operation == BodyBoolean::SubtractWithin
+                                         ? kernel::BooleanKind::Cut
+                                         : kernel::BooleanKind::Common;
     kernel::ShapeHistory history;
-    auto made = kernel::booleanOperation(kind, shapeA, shapeB, &history);
+    auto made = operation == BodyBoolean::SubtractWithin ? kernel::cutWithin(shapeA, shapeB, &history)
+                                                         : kernel::booleanOperation(kind, shapeA, shapeB, &history);
     if (!made) return nullptr;
     const int solids = SolidCount(*made);
     if (solidCount != nullptr) *solidCount = solids;

@@ -13,7 +13,8 @@
 
 namespace mil::detail {
 
-enum class BodyBoolean { Unite, Subtract, Intersect };
+/// SubtractWithin: a tool within the body and bounded mostly by its faces (see kernel::cutWithin).
+enum class BodyBoolean { Unite, Subtract, SubtractWithin, Intersect };
 
 CComPtr<IBody2> CopyBody(IBody2* body);
 /// a op b. singleSolid refuses a result of several solids; solidCount receives their number.
