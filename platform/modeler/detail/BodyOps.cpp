@@ -71,13 +71,17 @@ CComPtr<IBody2> BooleanBodies(IBody2* a, IBody2* b, BodyBoolean operation, bool 
     const kernel::Shape shapeA = ShapeOf(a);
     const kernel::Shape shapeB = ShapeOf(b);
     if (shapeA.isNull() || shapeB.isNull()) return nullptr;
-    const kernel::BooleanKind kind = operation == BodyBoolean::Unite ? kernel::BooleanKind::Fuse
-                                     : operation == BodyBoolean::Subtract || operation == BodyBoolean::SubtractWithin
-                                         ? kernel::BooleanKind::Cut
-                                         : kernel::BooleanKind::Common;
     kernel::ShapeHistory history;
-    auto made = operation == BodyBoolean::SubtractWithin ? kernel::cutWithin(shapeA, shapeB, &history)
-                                                         : kernel::booleanOperation(kind, shapeA, shapeB, &history);
+    const auto combine = [&]() {
+        switch (operation) {
+            case BodyBoolean::Unite: return kernel::fuse(shapeA, shapeB, &history);
+            case BodyBoolean::Subtract: return kernel::cut(shapeA, shapeB, &history);
+            case BodyBoolean::SubtractWithin: return kernel::cutWithin(shapeA, shapeB, &history);
+            case BodyBoolean::Intersect: break;
+        }
+        return kernel::common(shapeA, shapeB, &history);
+    };
+    auto made = combine();
     if (!made) return nullptr;
     const int solids = SolidCount(*made);
     if (solidCount != nullptr) *solidCount = solids;
