@@ -5,6 +5,7 @@
 
 #include "platform/engine/FRHoleFeature.h"
 #include "platform/engine/detail/HoleModel.h"
+#include "platform/engine/detail/HoleSolids.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <TopoDS.hxx>
@@ -80,6 +81,7 @@ void LeavesAlongItsLength(const enginestandin::detail::FaceGraph& graph, int wal
 FRHoleChain::FRHoleChain(std::shared_ptr<HoleModel> model, std::vector<FRHoleFeature*> features, std::vector<int> steps)
     : m_model(std::move(model)) {
     enginestandin::detail::LiveHoleObjects().insert(this);
+    m_model->chains.push_back(this);
     for (FRHoleFeature* feature : features) m_features.push(feature);
     Classify(steps);
 }
@@ -90,6 +92,7 @@ FRHoleChain::~FRHoleChain() {
         if (enginestandin::detail::LiveHoleObjects().count(feature) != 0 && feature->GetChain() == this)
             feature->SetChain(nullptr, false);
     }
+    enginestandin::detail::ForgetChain(*m_model, this);
     enginestandin::detail::LiveHoleObjects().erase(this);
 }
 

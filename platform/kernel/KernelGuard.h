@@ -6,10 +6,12 @@
 // for those that can crash or that check no limit).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
@@ -84,6 +86,10 @@ struct OperationCounts {
 OperationCounts operationCounts();
 /// Takes off the counts what they grew by from one call of operationCounts() to a later one.
 void setAside(const OperationCounts& from, const OperationCounts& to);
+
+/// What shape and every shape in it hold now (tolerances, curves and geometry): two taken at
+/// different moments are equal unless an operation changed some of it in place between them.
+std::vector<std::uint64_t> stateOf(const Shape& shape);
 
 /// runRehearsed() in two halves, so that several rehearsals can run at once: the child starts
 /// at construction, within the time limit in force then, and finish() takes its outcome as

@@ -896,6 +896,18 @@ std::optional<Error> runBounded(const char* operation, const std::function<void(
     return runWithin(operation, *window, body);
 }
 
+std::vector<std::uint64_t> stateOf(const Shape& shape) {
+    std::vector<std::uint64_t> out;
+    if (shape.isNull()) return out;
+    TopTools_IndexedMapOfShape shapes;
+    TopExp::MapShapes(shape.occ(), shapes);
+    for (int i = 1; i <= shapes.Extent(); ++i) {
+        const std::vector<std::uint64_t> one = fingerprintOf(shapes(i));
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
 OperationCounts operationCounts() { return {g_rehearsed.load(), g_stopped.load(), g_cutShort.load()}; }
 
 void setAside(const OperationCounts& from, const OperationCounts& to) {

@@ -67,13 +67,6 @@ constexpr std::size_t kMostAhead = 4;
 /// What a DefeaturingsAheadWithin in force sets.
 thread_local std::optional<std::size_t> t_mostAhead;
 
-std::size_t AheadRoom() {
-    if (t_mostAhead) return *t_mostAhead;
-    const std::optional<double> free = kernel::detail::processorsFree();
-    if (!free || !(*free >= 1.0)) return 0;
-    return std::min(kMostAhead, static_cast<std::size_t>(*free));
-}
-
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
 thread_local double t_perChain = 0.0;
 thread_local double t_floor = kStepFloorSeconds;
@@ -465,7 +458,7 @@ private:
     /// comes back.
     bool SettledAlongsideStep(const std::vector<std::size_t>& layer) {
         // Only where such a step is more likely to fail than not.
-        if (PlanarNow() || AheadRoom() == 0 || Failing(t_odds.layersFailed, t_odds.layersTried) < 0.5) return false;
+        if (PlanarNow() || DefeaturingsAheadRoom() == 0 || Failing(t_odds.layersFailed, t_odds.layersTried) < 0.5) return false;
         std::unique_ptr<DefeatureRun> step = RunFor(layer);
         if (!step) return false;
         step->Start();
@@ -569,7 +562,7 @@ private:
                                                                               std::size_t chain,
                                                                               const std::vector<std::size_t>& after) {
         std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> started;
-        if (AheadRoom() == 0 || kernel::detail::onlyPlanarFaces(solid)) return started;
+        if (DefeaturingsAheadRoom() == 0 || kernel::detail::onlyPlanarFaces(solid)) return started;
         const std::size_t room = 1 + Ahead();
         // Which of them have failed before with the chains near them gone as they would be then.
         m_result.suppressed[chain] = true;
@@ -590,7 +583,7 @@ private:
     /// use where the ones before it fail, so as many as are more likely than not to be of use,
     /// by how many of the one-chain steps so far failed, within the processors free.
     std::size_t Ahead() const {
-        const std::size_t room = AheadRoom();
+        const std::size_t room = DefeaturingsAheadRoom();
         const double failing = Failing(t_odds.aloneFailed, t_odds.aloneTried);
         std::size_t ahead = 0;
         for (double useful = failing; ahead < room && useful >= 0.5; useful *= failing) ++ahead;
@@ -724,6 +717,13 @@ std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& ver
 }
 
 }  // namespace
+
+std::size_t DefeaturingsAheadRoom() {
+    if (t_mostAhead) return *t_mostAhead;
+    const std::optional<double> free = kernel::detail::processorsFree();
+    if (!free || !(*free >= 1.0)) return 0;
+    return std::min(kMostAhead, static_cast<std::size_t>(*free));
+}
 
 DefeaturingsAheadWithin::DefeaturingsAheadWithin(std::size_t most) : m_outer(t_mostAhead) { t_mostAhead = most; }
 

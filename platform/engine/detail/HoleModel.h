@@ -19,6 +19,8 @@ class FRHoleFeature;
 
 namespace enginestandin::detail {
 
+class ChainSolidsAhead;
+
 /// Feature types of hole features (FRHoleFeature::GetFeatureType).
 inline constexpr int kHoleFeatureCylinder = 1;
 inline constexpr int kHoleFeatureCone = 2;
@@ -84,10 +86,15 @@ public:
     /// and kept: every chain's solid is checked against it.
     double SolidVolume() const;
 
-    /// The validity check of a solid made from the body's solid by a change round a few of its
-    /// faces: when the body's solid was found valid (checked on first use and kept), only what
-    /// the change made anew is checked; else the whole.
-    bool CheckedBeside(const kernel::Shape& changed) const;
+    /// The validity check of a solid made from a copy of the body's solid by a change round a
+    /// few of its faces: when the body's solid was found valid (checked on first use and kept),
+    /// only what the change made anew is checked; else the whole.
+    bool CheckedBeside(const kernel::Shape& changed, const kernel::Shape& copy) const;
+
+    /// The chains made from the model that are still alive, in the order they were made.
+    std::vector<const FRHoleChain*> chains;
+    /// Their solids made ahead of their turn (see BuildChainSolid); none before the first.
+    std::shared_ptr<ChainSolidsAhead> ahead;
 
 private:
     mutable std::optional<double> m_solidVolume;

@@ -6,14 +6,19 @@
 #include "platform/engine/detail/HoleSolids.h"
 
 #include "platform/engine/FRHoleChain.h"
+#include "platform/engine/detail/BlendSuppression.h"
 #include "platform/engine/detail/HoleModel.h"
+#include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Validity.h"
 #include "platform/kernel/VolumeBeside.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -119,12 +124,22 @@ kernel::Shape PlainRevolution(const FRHoleChain& chain) {
 }
 
 /// The chain's solid by deleting its faces, the cut made with each glue option in turn until one
-/// gives the checked solid.
+/// gives the checked solid. Both operations work on a copy of the body: the kernel may mend the
+/// shapes it is given in place (an edge's tolerance, a curve of it on a face), and the body's
+/// own stay as they were, so that the solid comes out the same whichever chains were made
+/// before it, and wherever it is made.
 kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BOPAlgo_GlueEnum> glues) {
     const HoleModel& model = *chain.Model();
+    BRepBuilderAPI_Copy copier(model.solid.occ(), /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+    if (!copier.IsDone()) return {};
+    const kernel::Shape body = kernel::Shape::fromOcc(copier.Shape());
     BRepAlgoAPI_Defeaturing defeaturing;
-    defeaturing.SetShape(model.solid.occ());
-    for (int face : chain.HoleFaces()) defeaturing.AddFaceToRemove(model.graph.node(face).face.occ());
+    defeaturing.SetShape(body.occ());
+    for (int face : chain.HoleFaces()) {
+        const TopTools_ListOfShape& copied = copier.Modified(model.graph.node(face).face.occ());
+        if (copied.IsEmpty()) return {};
+        defeaturing.AddFaceToRemove(copied.First());
+    }
     defeaturing.SetRunParallel(Standard_False);
     defeaturing.SetToFillHistory(Standard_False);
     defeaturing.Build();
@@ -132,11 +147,11 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BO
     const kernel::Shape filled = OnlySolid(defeaturing.Shape());
     // The filled solid differs from the body round the hole only: both its check and its
     // measure pass over the faces the filling made.
-    if (filled.isNull() || !model.CheckedBeside(filled)) return {};
+    if (filled.isNull() || !model.CheckedBeside(filled, body)) return {};
     const bool boss = chain.GetVolumeType() == 2;
     // The difference of two large volumes carries their error: compare against the body's.
     const double bodyVolume = model.SolidVolume();
-    const double filledVolume = kernel::detail::volumeBeside(filled, model.solid, Known(bodyVolume)).valueOr(0.0);
+    const double filledVolume = kernel::detail::volumeBeside(filled, body, Known(bodyVolume)).valueOr(0.0);
     const double difference = std::fabs(filledVolume - bodyVolume);
     // Both are valid solids of positive volume: neither is turned inside out, and the cut need
     // not classify a point at infinity against the body to find out.
@@ -145,8 +160,8 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BO
     const auto cutOut = [&](BOPAlgo_GlueEnum glue) -> kernel::Shape {
         TopTools_ListOfShape arguments;
         TopTools_ListOfShape tools;
-        arguments.Append(boss ? model.solid.occ() : filled.occ());
-        tools.Append(boss ? filled.occ() : model.solid.occ());
+        arguments.Append(boss ? body.occ() : filled.occ());
+        tools.Append(boss ? filled.occ() : body.occ());
         BRepAlgoAPI_Cut cut;
         cut.SetArguments(arguments);
         cut.SetTools(tools);
@@ -188,6 +203,10 @@ std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const s
     operation->SetTools(toolList);
     // The feature solids only touch the body along the hole's walls.
     operation->SetGlue(BOPAlgo_GlueShift);
+    // The body stays as it was made: the chains' solids are made from it, some ahead of their
+    // turn, and a boolean that mended its shapes in place would leave the later ones made from
+    // another body than the earlier.
+    operation->SetNonDestructive(Standard_True);
     if (positive) operation->SetCheckInverted(Standard_False);
     operation->SetRunParallel(Standard_False);
     operation->Build();
@@ -470,6 +489,110 @@ void Take(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
     Take(current, history, chains, std::vector<std::size_t>(middle, positions.end()), out);
 }
 
+/// The chain's solid by deleting its faces. The two solids share every face away from the
+/// hole, and the filling meets the body only along the hole's walls and rims: the glued cut
+/// need not intersect the shared faces with each other, which on a large body is nearly all the
+/// work. Where it does not give the checked solid, the plain cut is made.
+kernel::Shape SolidByDeletingFaces(const FRHoleChain& chain) {
+    return ByDeletingFaces(chain, {BOPAlgo_GlueShift, BOPAlgo_GlueOff});
+}
+
+/// What a child that found no solid for its chain reports.
+constexpr const char* kNoChainSolid = "the hole's faces cannot be deleted to give its solid";
+
+}  // namespace
+
+/// SolidByDeletingFaces of one chain in a child process of its own, started at once and taken
+/// when the chain's turn comes. Made from a copy of the body, the solid keeps nothing of the
+/// body's own shapes, and comes back whole.
+class ChainSolidRun {
+public:
+    explicit ChainSolidRun(const FRHoleChain& chain)
+        : m_chain(chain), m_bodyState(kernel::detail::stateOf(chain.Model()->solid)) {
+        m_back = kernel::detail::HandBack{chain.Model()->solid,
+                                          [this] { return std::make_pair(m_out->value(), kernel::ShapeHistory()); },
+                                          [this](kernel::Shape shape, kernel::ShapeHistory) { m_out.emplace(std::move(shape)); }};
+        m_started = std::make_unique<kernel::detail::StartedRehearsal>(
+            "hole solid",
+            [this](const Message_ProgressRange&) {
+                m_out.emplace(Made());
+                if (!m_out->ok()) throw kernel::detail::RehearsalFailed{m_out->error()};
+            },
+            &m_back);
+    }
+    ChainSolidRun(const ChainSolidRun&) = delete;
+    ChainSolidRun& operator=(const ChainSolidRun&) = delete;
+
+    /// The chain's solid, null when it has none; nothing when the run came to no outcome (it
+    /// crashed, ran out of time or could not start) and the solid is still to be made.
+    std::optional<kernel::Shape> Take() {
+        const std::optional<kernel::Error> failure = m_started->finish();
+        // The child made it from the body as the body was when the child started: had something
+        // mended the body in place since, the solid is made again from the body as it is.
+        if (kernel::detail::stateOf(m_chain.Model()->solid) != m_bodyState) return std::nullopt;
+        if (!failure) {
+            if (m_out && m_out->ok()) return m_out->value();
+            return std::nullopt;
+        }
+        if (failure->code == kernel::ErrorCode::EmptyResult && failure->message == kNoChainSolid) return kernel::Shape();
+        return std::nullopt;
+    }
+
+private:
+    kernel::Result<kernel::Shape> Made() {
+        kernel::Shape solid;
+        try {
+            solid = SolidByDeletingFaces(m_chain);
+        } catch (const Standard_Failure&) {
+            solid = kernel::Shape();
+        }
+        if (solid.isNull()) return kernel::makeError(kernel::ErrorCode::EmptyResult, kNoChainSolid);
+        return solid;
+    }
+
+    const FRHoleChain& m_chain;
+    const std::vector<std::uint64_t> m_bodyState;
+    std::optional<kernel::Result<kernel::Shape>> m_out;
+    kernel::detail::HandBack m_back;
+    std::unique_ptr<kernel::detail::StartedRehearsal> m_started;
+};
+
+/// The chain solids being made ahead for one model's chains.
+class ChainSolidsAhead {
+public:
+    std::map<const FRHoleChain*, std::unique_ptr<ChainSolidRun>> runs;
+};
+
+namespace {
+
+/// The chain's solid made ahead, taken (and the run gone); nothing when none was made ahead
+/// or it is still to be made.
+std::optional<kernel::Shape> TakeAhead(HoleModel& model, const FRHoleChain& chain) {
+    if (!model.ahead) return std::nullopt;
+    const auto at = model.ahead->runs.find(&chain);
+    if (at == model.ahead->runs.end()) return std::nullopt;
+    const std::unique_ptr<ChainSolidRun> run = std::move(at->second);
+    model.ahead->runs.erase(at);
+    return run->Take();
+}
+
+/// Sets the solids of the model's chains after asking that would be made by deleting faces,
+/// and are neither made nor being made, going in child processes in the order the chains were
+/// made, as many as may go ahead beside those going already.
+void StartAhead(HoleModel& model, const FRHoleChain& asking) {
+    const std::size_t room = DefeaturingsAheadRoom();
+    if (room == 0) return;
+    if (!model.ahead) model.ahead = std::make_shared<ChainSolidsAhead>();
+    std::map<const FRHoleChain*, std::unique_ptr<ChainSolidRun>>& runs = model.ahead->runs;
+    const auto at = std::find(model.chains.begin(), model.chains.end(), &asking);
+    if (at == model.chains.end()) return;
+    for (auto next = std::next(at); next != model.chains.end() && runs.size() < room; ++next) {
+        const FRHoleChain* chain = *next;
+        if (runs.count(chain) != 0 || !chain->FeatureShape().isNull() || chain->IsPlainRevolution()) continue;
+        runs.emplace(chain, std::make_unique<ChainSolidRun>(*chain));
+    }
+}
+
 }  // namespace
 
 double HoleModel::SolidVolume() const {
@@ -477,11 +600,15 @@ double HoleModel::SolidVolume() const {
     return *m_solidVolume;
 }
 
-bool HoleModel::CheckedBeside(const kernel::Shape& changed) const {
+bool HoleModel::CheckedBeside(const kernel::Shape& changed, const kernel::Shape& copy) const {
     if (!m_solidValid) m_solidValid = static_cast<bool>(kernel::checkValidity(solid));
-    // Found valid once, the body stays valid: shapes do not change once made.
-    if (*m_solidValid) kernel::detail::rememberValid(solid);
-    return static_cast<bool>(kernel::detail::checkValidityBeside(changed, solid));
+    // Found valid once, the body stays valid: shapes do not change once made. A copy of it is
+    // what it is.
+    if (*m_solidValid) {
+        kernel::detail::rememberValid(solid);
+        kernel::detail::rememberValid(copy);
+    }
+    return static_cast<bool>(kernel::detail::checkValidityBeside(changed, copy));
 }
 
 kernel::Shape BuildChainSolid(const FRHoleChain& chain) {
@@ -490,14 +617,18 @@ kernel::Shape BuildChainSolid(const FRHoleChain& chain) {
             const kernel::Shape solid = PlainRevolution(chain);
             if (!solid.isNull()) return solid;
         }
-        // The two solids share every face away from the hole, and the filling meets the body
-        // only along the hole's walls and rims: the glued cut need not intersect the shared
-        // faces with each other, which on a large body is nearly all the work. Where it does
-        // not give the checked solid, the plain cut is made.
-        return ByDeletingFaces(chain, {BOPAlgo_GlueShift, BOPAlgo_GlueOff});
+        HoleModel& model = *chain.Model();
+        const std::optional<kernel::Shape> made = TakeAhead(model, chain);
+        StartAhead(model, chain);
+        return made ? *made : SolidByDeletingFaces(chain);
     } catch (const Standard_Failure&) {
         return {};
     }
+}
+
+void ForgetChain(HoleModel& model, const FRHoleChain* chain) {
+    model.chains.erase(std::remove(model.chains.begin(), model.chains.end(), chain), model.chains.end());
+    if (model.ahead) model.ahead->runs.erase(chain);
 }
 
 kernel::Shape ChainSolidByDeletingFaces(const FRHoleChain& chain, bool glued) {

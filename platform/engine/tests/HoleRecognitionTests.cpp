@@ -4,8 +4,12 @@
 // leaves a part's own body alone; blends are no holes; freeing works in any order.
 #include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/FRHoleRecognition.h"
+#include "platform/engine/detail/BlendSuppression.h"
+#include "platform/engine/detail/HoleModel.h"
 #include "platform/engine/detail/HoleSolids.h"
+#include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
@@ -329,6 +333,84 @@ TEST_F(HoleRecognition, FeatureSolidsByDeletingFacesAreTheSameGluedOrPlain) {
             EXPECT_NEAR(kernel::volume(glued).value(), volume, 1e-9 * volume);
             EXPECT_EQ(kernel::Topology(glued).faces().size(), kernel::Topology(plain).faces().size());
         }
+    }
+}
+
+TEST_F(HoleRecognition, SolidsMadeAheadInChildProcessesAreThoseMadeInTurnAndTheBodyStaysAsItWasMade) {
+    // Drillings that end in a bore open on its round: their solids go by deleting their faces,
+    // and each chain's turn sets those of the chains after it going in child processes of their
+    // own. (Large: in metres the kernel's intersection of drilling and bore is too coarse.)
+    const kernel::Shape part =
+        testsupport::blockWithDrillingsIntoBore(40, 20, 30, 2.75, 15, 0.0, 1.75, 15, {8, 16, 24, 32});
+    struct Made {
+        bool plain = false;
+        bool null = true;
+        double volume = 0.0;
+        std::size_t faces = 0;
+    };
+    const auto makeAll = [&](std::size_t ahead, unsigned long& rehearsed) {
+        const enginestandin::detail::DefeaturingsAheadWithin within(ahead);
+        Open(part);
+        MOD_BODY work = body.copy();
+        Recognised found(work);
+        std::vector<Made> made;
+        if (found.chains.num_entry() == 0) return made;
+        const kernel::Shape solid = found.chains[0]->Model()->solid;
+        const std::vector<std::uint64_t> before = kernel::detail::stateOf(solid);
+        const unsigned long from = kernel::operationsRehearsed();
+        // As the hole stage goes: each chain's solid in turn, and the hole filled in the body
+        // the chains were found on before the next.
+        for (int i = 0; i < found.chains.num_entry(); ++i) {
+            AFRList<FRHoleChain*> one;
+            one.push(found.chains[i]);
+            FRHoleChainGenerateProfiles(one);
+            EXPECT_TRUE(FRHoleSuppressFeatures(work.data(), one, FRHoleSuppressorControls()).ok()) << i;
+        }
+        rehearsed = kernel::operationsRehearsed() - from;
+        EXPECT_TRUE(kernel::detail::stateOf(solid) == before) << "the body was mended in place";
+        for (int i = 0; i < found.chains.num_entry(); ++i) {
+            const kernel::Shape shape = found.chains[i]->FeatureShape();
+            Made one;
+            one.plain = found.chains[i]->IsPlainRevolution();
+            one.null = shape.isNull();
+            if (!one.null) {
+                one.volume = kernel::volume(shape).value();
+                one.faces = kernel::Topology(shape).faces().size();
+            }
+            made.push_back(one);
+        }
+        return made;
+    };
+    unsigned long inTurn = 0;
+    unsigned long ahead = 0;
+    const std::vector<Made> one = makeAll(0, inTurn);
+    const std::vector<Made> other = makeAll(3, ahead);
+    ASSERT_EQ(one.size(), 5u) << "the bore and four drillings";
+    ASSERT_EQ(other.size(), one.size());
+    std::size_t drillings = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(other[i].plain, one[i].plain);
+        ASSERT_FALSE(one[i].null);
+        ASSERT_FALSE(other[i].null);
+        EXPECT_NEAR(other[i].volume, one[i].volume, 1e-9 * one[i].volume);
+        EXPECT_EQ(other[i].faces, one[i].faces);
+        if (!one[i].plain) ++drillings;
+    }
+    EXPECT_EQ(drillings, 4u);
+    // Every drilling but the first to come was made in a child process of its own.
+    EXPECT_GE(ahead, inTurn + drillings - 1);
+
+    // Chains freed while their solids are still being made stop those children.
+    const enginestandin::detail::DefeaturingsAheadWithin within(3);
+    Open(part);
+    {
+        Recognised found(body);
+        for (int i = 0; i < found.chains.num_entry(); ++i)
+            if (!found.chains[i]->IsPlainRevolution()) {
+                EXPECT_FALSE(enginestandin::detail::BuildChainSolid(*found.chains[i]).isNull());
+                break;
+            }
     }
 }
 

@@ -31,6 +31,7 @@
 #include <Message_ProgressRange.hxx>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -715,6 +716,38 @@ TEST(OperationBoundsTest, AResultWhoseKeptShapesTheOperationChangedInPlaceIsMade
   EXPECT_EQ(ranHere, 1);
   EXPECT_TRUE(made->isSame(input));
   EXPECT_NEAR(BRep_Tool::Tolerance(TopoDS::Vertex(kernel::Topology(*made).vertices().front().occ())), 1e-3, 1e-12);
+}
+
+TEST(OperationBoundsTest, TheStateOfAShapeChangesWithWhatIsMendedInItInPlaceAndWithNothingElse) {
+  const kernel::Shape box = kernel::makeBox({0, 0, 0}, 1, 2, 3).value();
+  const std::vector<std::uint64_t> made = kernel::detail::stateOf(box);
+  EXPECT_FALSE(made.empty());
+  // Looked at, measured, checked and copied, it is as it was made.
+  ASSERT_TRUE(kernel::volume(box));
+  ASSERT_TRUE(kernel::checkValidity(box));
+  const kernel::Shape copy = kernel::copyShape(box).value();
+  EXPECT_EQ(kernel::detail::stateOf(box), made);
+  EXPECT_NE(kernel::detail::stateOf(copy), made) << "a copy holds shapes of its own";
+  EXPECT_TRUE(kernel::detail::stateOf(kernel::Shape()).empty());
+  // A tolerance widened in place, of a vertex or of an edge deep inside it, is told.
+  const struct {
+    const char* name;
+    std::function<void(const kernel::Shape&)> mend;
+  } mended[] = {
+      {"vertex", [](const kernel::Shape& shape) {
+         BRep_Builder().UpdateVertex(TopoDS::Vertex(kernel::Topology(shape).vertices().back().occ()), 1e-3);
+       }},
+      {"edge", [](const kernel::Shape& shape) {
+         BRep_Builder().UpdateEdge(TopoDS::Edge(kernel::Topology(shape).edges().back().occ()), 1e-3);
+       }},
+  };
+  for (const auto& change : mended) {
+    SCOPED_TRACE(change.name);
+    const kernel::Shape own = kernel::copyShape(box).value();
+    const std::vector<std::uint64_t> before = kernel::detail::stateOf(own);
+    change.mend(own);
+    EXPECT_NE(kernel::detail::stateOf(own), before);
+  }
 }
 
 TEST(OperationBoundsTest, AFaceDeletionHandedBackHoldsTheHistoryOfEveryFace) {
