@@ -497,7 +497,7 @@ kernel::Shape SolidByDeletingFaces(const FRHoleChain& chain) {
     return ByDeletingFaces(chain, {BOPAlgo_GlueShift, BOPAlgo_GlueOff});
 }
 
-/// What a child that found no solid for its chain reports.
+/// What Made() gives for a chain that has no solid by deleting its faces.
 constexpr const char* kNoChainSolid = "the hole's faces cannot be deleted to give its solid";
 
 }  // namespace
@@ -530,11 +530,10 @@ public:
         // The child made it from the body as the body was when the child started: had something
         // mended the body in place since, the solid is made again from the body as it is.
         if (kernel::detail::stateOf(m_chain.Model()->solid) != m_bodyState) return std::nullopt;
-        if (!failure) {
-            if (m_out && m_out->ok()) return m_out->value();
-            return std::nullopt;
-        }
-        if (failure->code == kernel::ErrorCode::EmptyResult && failure->message == kNoChainSolid) return kernel::Shape();
+        if (!failure) return m_out && m_out->ok() ? std::optional<kernel::Shape>(m_out->value()) : std::nullopt;
+        // Only Made() ends in EmptyResult: the chain has no such solid. Anything else (a crash,
+        // the time limit, a spent budget) came to no outcome.
+        if (failure->code == kernel::ErrorCode::EmptyResult) return kernel::Shape();
         return std::nullopt;
     }
 
