@@ -29,6 +29,7 @@
 #include <string>
 
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/Fillet.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Topology.h"
@@ -66,6 +67,7 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_EDGE, own);
     BRepFilletAPI_MakeFillet fillet(solid.occ());
+    detail::setFilletTolerances(fillet);
     for (std::size_t i = 0; i < edges.size(); ++i) {
       if (edges[i].type() != ShapeType::Edge || !own.Contains(edges[i].occ()))
         return makeError(ErrorCode::InvalidArgument, "fillet: edge " + std::to_string(i + 1) + " is not an edge of the body");

@@ -17,6 +17,29 @@
 
 namespace kernel {
 
+namespace {
+
+/// The kernel's own fillet settings, but for the walk along the fillet's spine. By default
+/// the walk keeps to 1e-4 of a unit: on a body in metres that leaves a fillet between curved
+/// faces a micrometre or more off the rolling ball's surface, and a part rebuilt with it
+/// misses the original's volume by parts in a million or more. The walk keeps to the kernel's
+/// linear tolerance instead. The approximation's settings stay: tighter ones let long chains
+/// be made that the kernel refuses now, not true enough for the part to come back, and a
+/// chain that cannot be made stays in the body on its own while one made wrong costs the
+/// chains beside it.
+constexpr double kFilletAngularTolerance = 1e-2;
+constexpr double kFilletParametricTolerance = 1e-5;
+constexpr double kFilletApproximation = 1e-4;
+constexpr double kFilletParametricApproximation = 1e-5;
+constexpr double kFilletDeflection = 1e-3;
+
+}  // namespace
+
+void detail::setFilletTolerances(BRepFilletAPI_MakeFillet& fillet) {
+  fillet.SetParams(kFilletAngularTolerance, kLinearTolerance, kFilletParametricTolerance, kFilletApproximation,
+                   kFilletParametricApproximation, kFilletDeflection);
+}
+
 Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, double radius, ShapeHistory* history) {
   if (Status s = detail::requireSolid(solid, "fillet", "body"); !s) return s.error();
   if (edges.empty()) return makeError(ErrorCode::InvalidArgument, "fillet: no edges");
@@ -27,6 +50,7 @@ Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, d
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_EDGE, own);
     BRepFilletAPI_MakeFillet fillet(solid.occ());
+    detail::setFilletTolerances(fillet);
     for (std::size_t i = 0; i < edges.size(); ++i) {
       if (edges[i].type() != ShapeType::Edge || !own.Contains(edges[i].occ()))
         return makeError(ErrorCode::InvalidArgument, "fillet: edge " + std::to_string(i + 1) + " is not an edge of the body");

@@ -1,9 +1,11 @@
 // Modelling operations against the analytic volumes of what they make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Chamfer.h"
@@ -356,6 +358,43 @@ TEST(ModellingTest, InvalidArgumentsAreRefused) {
     ASSERT_FALSE(c.result) << c.name;
     EXPECT_EQ(c.result.error().code, ErrorCode::InvalidArgument) << c.name << ": " << c.result.error().message;
   }
+}
+
+// The kernel's own fillet settings are meant for millimetres. Where a boss stands on a sloped
+// face the two meet along an ellipse, and the kernel walks the fillet along it: on the part in
+// metres the fillet must add what it adds to the part in millimetres, scaled. With the walk's
+// own setting it added a ninth less.
+TEST(ModellingTest, AFilletTheKernelWalksAddsTheSameInMetresAsInMillimetres) {
+  const auto added = [](double unit) {
+    const double length = 0.06 * unit, width = 0.04 * unit;
+    const ProfileLoop side{LineSegment{{0, 0, 0}, {length, 0, 0}}, LineSegment{{length, 0, 0}, {length, 0, 0.015 * unit}},
+                           LineSegment{{length, 0, 0.015 * unit}, {0, 0, 0.03 * unit}},
+                           LineSegment{{0, 0, 0.03 * unit}, {0, 0, 0}}};
+    const Shape wedge = kernel::extrudeBlind(kernel::makeProfileFace(side).value(), {0, 1, 0}, width).value();
+    const Shape boss =
+        kernel::makeCylinder({{length / 2, width / 2, 0.005 * unit}, kUp}, 0.008 * unit, 0.03 * unit).value();
+    const Shape body = kernel::fuse(wedge, boss).value();
+    const kernel::Topology topology(body);
+    std::vector<Shape> edges;
+    for (const Shape& edge : topology.edges()) {
+      int sloped = 0, round = 0;
+      for (const Shape& face : topology.facesOfEdge(edge)) {
+        const auto info = kernel::surfaceInfo(face).value();
+        if (info.kind == kernel::SurfaceKind::Cylinder) ++round;
+        if (info.kind == kernel::SurfaceKind::Plane && std::abs(info.faceNormal.z) > 0.1 &&
+            std::abs(info.faceNormal.z) < 0.99)
+          ++sloped;
+      }
+      if (sloped == 1 && round == 1) edges.push_back(edge);
+    }
+    EXPECT_FALSE(edges.empty());
+    const auto rounded = kernel::filletEdges(body, edges, 0.002 * unit);
+    EXPECT_TRUE(rounded) << rounded.error().message;
+    return rounded ? *kernel::volume(*rounded) - *kernel::volume(body) : 0.0;
+  };
+  const double inMillimetres = added(1000.0) * 1e-9;
+  ASSERT_GT(inMillimetres, 0.0);
+  EXPECT_NEAR(added(1.0), inMillimetres, 1e-2 * inMillimetres);
 }
 
 TEST(ModellingTest, OperationFailuresAreReportedNotHidden) {
