@@ -1,7 +1,6 @@
 // Modelling operations against the analytic volumes of what they make.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
