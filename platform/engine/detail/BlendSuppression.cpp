@@ -2,6 +2,7 @@
 #include "platform/engine/detail/BlendSuppression.h"
 
 #include "platform/engine/detail/ChamferFill.h"
+#include "platform/engine/detail/DefeaturingsAhead.h"
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
@@ -60,12 +61,6 @@ constexpr double kStepFloorSeconds = 1.0;
 constexpr double kChainSecondsPerFace = 2.5e-3;
 constexpr double kChainSecondsAtLeast = 0.5;
 
-/// At most this many defeaturings go ahead of the one whose turn it is; fewer where the
-/// processors are busy (by the load over the last minute).
-constexpr std::size_t kMostAhead = 4;
-
-/// What a DefeaturingsAheadWithin in force sets.
-thread_local std::optional<std::size_t> t_mostAhead;
 
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
 thread_local double t_perChain = 0.0;
@@ -717,17 +712,6 @@ std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& ver
 }
 
 }  // namespace
-
-std::size_t DefeaturingsAheadRoom() {
-    if (t_mostAhead) return *t_mostAhead;
-    const std::optional<double> free = kernel::detail::processorsFree();
-    if (!free || !(*free >= 1.0)) return 0;
-    return std::min(kMostAhead, static_cast<std::size_t>(*free));
-}
-
-DefeaturingsAheadWithin::DefeaturingsAheadWithin(std::size_t most) : m_outer(t_mostAhead) { t_mostAhead = most; }
-
-DefeaturingsAheadWithin::~DefeaturingsAheadWithin() { t_mostAhead = m_outer; }
 
 StepTimeLimitWithin::StepTimeLimitWithin(double perChain, double floor) : m_perChain(t_perChain), m_floor(t_floor) {
     if (std::isfinite(perChain) && perChain > 0.0) t_perChain = perChain;

@@ -67,24 +67,6 @@ private:
     double m_floor;
 };
 
-/// How many defeaturings (of blends, or of the faces of holes) may run ahead of their turn
-/// beside the one whose turn it is: what a DefeaturingsAheadWithin in force says, else as many
-/// as the processors left free by the load over the last minute take, at most four.
-std::size_t DefeaturingsAheadRoom();
-
-/// While one lives (on this thread), at most most defeaturings run ahead of their turn beside
-/// the one whose turn it is, however many processors are free (0: one after the other).
-class DefeaturingsAheadWithin {
-public:
-    explicit DefeaturingsAheadWithin(std::size_t most);
-    ~DefeaturingsAheadWithin();
-    DefeaturingsAheadWithin(const DefeaturingsAheadWithin&) = delete;
-    DefeaturingsAheadWithin& operator=(const DefeaturingsAheadWithin&) = delete;
-
-private:
-    std::optional<std::size_t> m_outer;
-};
-
 SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
                                  const SuppressionProgress& progress = {});
 

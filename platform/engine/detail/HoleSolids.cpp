@@ -6,7 +6,7 @@
 #include "platform/engine/detail/HoleSolids.h"
 
 #include "platform/engine/FRHoleChain.h"
-#include "platform/engine/detail/BlendSuppression.h"
+#include "platform/engine/detail/DefeaturingsAhead.h"
 #include "platform/engine/detail/HoleModel.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"

@@ -4,6 +4,7 @@
 // bodies it leaves whole.
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/engine/detail/BlendSuppression.h"
+#include "platform/engine/detail/DefeaturingsAhead.h"
 #include "platform/host/IBody2.h"
 #include "platform/kernel/BrepText.h"
 #include "platform/kernel/EdgeGeometry.h"

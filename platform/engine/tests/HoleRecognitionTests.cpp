@@ -4,7 +4,7 @@
 // leaves a part's own body alone; blends are no holes; freeing works in any order.
 #include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/FRHoleRecognition.h"
-#include "platform/engine/detail/BlendSuppression.h"
+#include "platform/engine/detail/DefeaturingsAhead.h"
 #include "platform/engine/detail/HoleModel.h"
 #include "platform/engine/detail/HoleSolids.h"
 #include "platform/kernel/KernelGuard.h"
