@@ -355,10 +355,14 @@ public:
             if (!holdsFailed && layer.size() > 1 && SettledAlongsideStep(layer)) {
                 // The chains went one by one while the step of them all failed.
             } else if (!holdsFailed && !(layer.size() == 1 && StepFailedBefore(layer.front())) && Try(layer, &unchecked)) {
+                if (m_alone) kernel::detail::setAside(m_alone->from, m_alone->to);
                 Settled(layer.size());
             } else if (layer.size() > 1) {
                 std::vector<std::size_t> alone = layer;
-                if (!unchecked.empty() && unchecked.size() < layer.size()) {
+                // On a solid with faces other than planes a step of several chains costs about
+                // what its chains cost one by one, so the rest of the layer does not go in one
+                // step again: the layer goes chain by chain.
+                if (!unchecked.empty() && unchecked.size() < layer.size() && PlanarNow()) {
                     std::vector<std::size_t> rest;
                     for (std::size_t i : layer)
                         if (std::find(unchecked.begin(), unchecked.end(), i) == unchecked.end()) rest.push_back(i);
@@ -372,12 +376,14 @@ public:
                     }
                 }
                 std::size_t k = 0;
+                if (alone == layer) k = ResumeAlone();
                 GoAlone(alone, k, {});
             } else {
                 FailedAlone(layer.front());
                 Settled(1);
             }
             m_ahead.clear();
+            m_alone.reset();
             std::vector<std::size_t> next;
             for (std::size_t i : remaining)
                 if (std::find(layer.begin(), layer.end(), i) == layer.end()) next.push_back(i);
@@ -482,9 +488,10 @@ private:
             GoAlone(layer, k, {});
             return true;
         }
-        // The operations of the chains gone alone count for nothing: those the layer's own way
-        // needs run again.
-        kernel::detail::setAside(counts, branch);
+        // What the chains gone alone came to is kept for the layer going chain by chain after
+        // all (ResumeAlone); where the step is taken, their operations count for nothing.
+        m_alone = Alone{m_result, t_findings, m_singleSeconds, m_singleSteps, m_settled, std::move(told),
+                        std::move(m_ahead), k, counts, branch};
         m_result = result;
         t_findings = findings;
         m_singleSeconds = singleSeconds;
@@ -493,6 +500,23 @@ private:
         m_ahead.clear();
         m_ahead.emplace(layer, std::move(step));
         return false;
+    }
+
+    /// Where the chains of the layer went one by one beside its step and the step is not taken
+    /// after all, puts back what they came to and gives how many of them are settled; else 0.
+    std::size_t ResumeAlone() {
+        if (!m_alone) return 0;
+        Alone alone = std::move(*m_alone);
+        m_alone.reset();
+        m_result = std::move(alone.result);
+        t_findings = std::move(alone.findings);
+        m_singleSeconds = alone.singleSeconds;
+        m_singleSteps = alone.singleSteps;
+        m_settled = alone.settled;
+        m_ahead = std::move(alone.ahead);
+        if (m_progress)
+            for (const auto& [count, suppressed] : alone.told) m_progress(count, suppressed);
+        return alone.next;
     }
 
     /// The defeaturing of the chains' step on the current solid, checked for the volume change
@@ -695,6 +719,22 @@ private:
     bool m_planar = false;
     /// While chains go ahead of a step that may yet be taken, what Settled would have told.
     std::optional<std::vector<std::pair<std::size_t, std::size_t>>> m_told;
+    /// Where the chains of the current layer went one by one beside its step, and the step went
+    /// through: what they came to (the state before the next of them), kept until the layer is
+    /// settled, and the operation counts from before they went to after.
+    struct Alone {
+        SuppressionResult result;
+        Findings findings;
+        double singleSeconds = 0.0;
+        std::size_t singleSteps = 0;
+        std::size_t settled = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> told;
+        std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> ahead;
+        std::size_t next = 0;
+        kernel::detail::OperationCounts from;
+        kernel::detail::OperationCounts to;
+    };
+    std::optional<Alone> m_alone;
 };
 
 /// The unit tangent of the edge at the vertex, pointing away from it along the edge.

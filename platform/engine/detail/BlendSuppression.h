@@ -7,11 +7,13 @@
 // milliseconds per chain and face of the solid) is given up for them, and one that holds a chain an
 // earlier suppression of the same body could not take out by itself is not tried. A step that
 // goes through but where some chains find no sharp edge goes once more without them, and they
-// go alone after it. Where processors are free, defeaturings run at once in child processes of
-// their own: the one-chain steps after the one whose turn it is, on the same solid (a step that
-// fails leaves it as it was), the next one on a step's solid while that is checked, and the
-// chains of a layer one by one beside the layer's step; each outcome is taken in the order the
-// steps would go one after the other, so what comes out is the same.
+// go alone after it, where the solid has planar faces only; where it has others, its chains go
+// one by one, which there costs about what the step does. Where processors are free,
+// defeaturings run at once in child processes of their own: the one-chain steps after the one
+// whose turn it is, on the same solid (a step that fails leaves it as it was), the next one on a
+// step's solid while that is checked, and the chains of a layer one by one beside the layer's
+// step (kept where the layer goes chain by chain after all); each outcome is taken in the order
+// the steps would go one after the other, so what comes out is the same.
 #pragma once
 
 #include "platform/engine/detail/CflAccess.h"

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -37,25 +38,31 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-/// The rounds of a solid, each a chain of its own to suppress, at most `most` of them: round i
-/// asks for volume(i) and has its edges read by topology where byTopology(i); with supported,
-/// each round's supports are the solid's last plane face.
+/// The rounds of a solid (its cylinders, or its slanted planes: the upright chamfers of a block),
+/// each a chain of its own to suppress, at most `most` of them: round i asks for volume(i) and
+/// has its edges read by topology where byTopology(i); with supported, each round's supports are
+/// the solid's last plane face square to an axis.
 std::vector<enginestandin::detail::ChainToSuppress> RoundsAsChains(const kernel::Shape& solid, std::size_t most,
                                                                    bool supported,
                                                                    const std::function<bool(std::size_t)>& byTopology,
                                                                    const std::function<double(std::size_t)>& volume) {
     const kernel::Topology topology(solid);
+    const auto slanted = [](const kernel::SurfaceInfo& info) {
+        const kernel::Vector n = info.faceNormal;
+        const double largest = std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
+        return info.kind == kernel::SurfaceKind::Plane && largest < 1.0 - 1e-9;
+    };
     kernel::Shape plane;
     if (supported)
         for (const kernel::Shape& face : topology.faces()) {
             const auto info = kernel::surfaceInfo(face);
-            if (info && info->kind == kernel::SurfaceKind::Plane) plane = face;
+            if (info && info->kind == kernel::SurfaceKind::Plane && !slanted(*info)) plane = face;
         }
     std::vector<enginestandin::detail::ChainToSuppress> chains;
     for (const kernel::Shape& face : topology.faces()) {
         if (chains.size() == most) break;
         const auto info = kernel::surfaceInfo(face);
-        if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+        if (!info || (info->kind != kernel::SurfaceKind::Cylinder && !slanted(*info))) continue;
         enginestandin::detail::BlendToSuppress blend;
         blend.face = face;
         blend.edgeTopology = byTopology(chains.size());
@@ -810,59 +817,65 @@ TEST(BlendSuppressionFindings, AChainThatFailedAloneIsTriedAgainOnlyWhereOtherCh
     }
 }
 
-TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithoutIt) {
-    // Three upright rounds of a block, each asked for the volume it takes off; the middle one's
-    // supports are one face, so it never finds its sharp edge. The step of all three goes
-    // through but fails that check; the other two go in one step and the middle one alone
-    // after them (three defeaturings, where chain by chain took four). On a copy of the block
-    // the middle one has failed alone, so no step of all three is tried: they go chain by chain
-    // (three). Stopping every step of several chains gives the same sharp part chain by chain.
+TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithoutItOnPlanesElseChainByChain) {
+    // Three upright rounds or chamfers of a block, each asked for the volume it takes off; the
+    // middle one's supports are one face, so it never finds its sharp edge. The step of all three
+    // goes through but fails that check. On the chamfered block, all planes, the other two then
+    // go in one step and the middle one alone after them. On the rounded block a step of several
+    // chains costs about what they cost one by one, so the three go chain by chain (four
+    // defeaturings with the step; the other way took three steps, the step of two as dear as the
+    // three alone). On a copy of the rounded block the middle one has failed alone, so no step
+    // of all three is tried: they go chain by chain (three). Stopping every step of several
+    // chains gives the same sharp part chain by chain.
     using enginestandin::detail::ChainToSuppress;
-    const double length = 0.11, width = 0.07, height = 0.03, radius = 0.004;
-    const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
-    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
-    const auto rounds = [&](const kernel::Shape& solid) {
-        return RoundsAsChains(solid, 3, true, [](std::size_t i) { return i == 1; },
-                              [&](std::size_t) { return oneRound; });
-    };
+    const double length = 0.11, width = 0.07, height = 0.03, size = 0.004;
+    const double oneRound = size * size * (1.0 - std::acos(-1.0) / 4.0) * height;
+    const double oneChamfer = 0.5 * size * size * height;
+    const kernel::Shape rounded = testsupport::filletedBlock(length, width, height, size);
+    const kernel::Shape chamfered = testsupport::chamferedBlock(length, width, height, size);
     const auto copy = [&]() {
-        const auto made = kernel::copyShape(block);
+        const auto made = kernel::copyShape(rounded);
         return made ? *made : kernel::Shape();
     };
+    using Told = std::vector<std::pair<std::size_t, std::size_t>>;
+    const Told chainByChain{{1, 1}, {2, 1}, {3, 2}};
     struct Case {
         const char* name;
         kernel::Shape solid;
+        double oneBlend;
         bool stopped;                ///< every step of several chains given up at once
-        unsigned long defeaturings;  ///< 0: not counted
+        unsigned long defeaturings;  ///< 0: not counted (a solid of planes only runs here)
+        Told told;                   ///< settled and taken, after each step
     };
     const Case cases[] = {
-        {"the block", block, false, 3},
-        {"a copy of it", copy(), false, 3},
-        {"chain by chain", testsupport::filletedBlock(length, width, height, radius), true, 0},
+        {"the chamfered block", chamfered, oneChamfer, false, 0, {{2, 2}, {3, 2}}},
+        {"the rounded block", rounded, oneRound, false, 4, chainByChain},
+        {"a copy of it", copy(), oneRound, false, 3, chainByChain},
+        {"steps stopped", testsupport::filletedBlock(length, width, height, size), oneRound, true, 0, chainByChain},
     };
-    const double sharp = kernel::volume(block).valueOr(0.0) + 2.0 * oneRound;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.solid.isNull());
-        const std::vector<ChainToSuppress> chains = rounds(c.solid);
+        const std::vector<ChainToSuppress> chains =
+            RoundsAsChains(c.solid, 3, true, [](std::size_t i) { return i == 1; }, [&](std::size_t) { return c.oneBlend; });
         ASSERT_EQ(chains.size(), 3u);
-        std::vector<std::size_t> settled;
+        Told told;
         const unsigned long before = kernel::operationsRehearsed();
         // A loaded machine never stops a step here unless the case stops every one.
         const enginestandin::detail::StepTimeLimitWithin limit = c.stopped
             ? enginestandin::detail::StepTimeLimitWithin(1e-9, 0.0)
             : enginestandin::detail::StepTimeLimitWithin(60.0, 60.0);
         const auto result = enginestandin::detail::SuppressChains(
-            c.solid, chains, [&](std::size_t count, std::size_t) { settled.push_back(count); });
+            c.solid, chains, [&](std::size_t count, std::size_t taken) { told.emplace_back(count, taken); });
         if (c.defeaturings != 0) {
             EXPECT_EQ(kernel::operationsRehearsed() - before, c.defeaturings);
         }
         EXPECT_EQ(result.suppressed, (std::vector<bool>{true, false, true}));
-        ASSERT_FALSE(settled.empty());
-        EXPECT_EQ(settled.back(), 3u);
+        EXPECT_EQ(told, c.told);
         EXPECT_TRUE(kernel::checkValidity(result.solid));
+        const double sharp = kernel::volume(c.solid).valueOr(0.0) + 2.0 * c.oneBlend;
         EXPECT_NEAR(kernel::volume(result.solid).valueOr(0.0), sharp, 1e-9 * sharp);
-        EXPECT_EQ(kernel::Topology(result.solid).faces().size(), kernel::Topology(block).faces().size() - 2);
+        EXPECT_EQ(kernel::Topology(result.solid).faces().size(), kernel::Topology(c.solid).faces().size() - 2);
     }
 }
 
