@@ -475,6 +475,88 @@ private:
 
 // ---- fillets -----------------------------------------------------------------------------------------
 
+namespace {
+
+/// A part built up by booleans can hold one wall as several faces on the same surface, and a
+/// fillet or a chamfer cannot run across the edge between two of them: the blend that failed is
+/// made again on the solid with each wall merged into one face. make gets the merged solid and
+/// the merging's history, takes its edges over to their merged images and makes the blend, or
+/// gives nothing where it cannot take them over. The first failure stands when that does not
+/// help either.
+template <class Make>
+kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, kernel::ShapeHistory* record,
+                                            const kernel::Result<kernel::Shape>& failure, const Make& make) {
+    kernel::ShapeHistory merging;
+    auto merged = kernel::unifySameDomain(solid, &merging);
+    if (!merged) return failure;
+    kernel::ShapeHistory blending;
+    const std::optional<kernel::Result<kernel::Shape>> made =
+        make(*merged, merging, record != nullptr ? &blending : nullptr);
+    if (!made || !*made) return failure;
+    if (record != nullptr) {
+        merging.append(blending);
+        *record = merging;
+    }
+    return *made;
+}
+
+/// The fillet made again on merged walls: only where each edge has one radius along it, which
+/// an edge merged of several keeps when theirs are alike.
+kernel::Result<kernel::Shape> RoundMergedWalls(const kernel::Shape& solid, const std::vector<kernel::Shape>& edges,
+                                               const std::vector<kernel::EdgeRadii>& radii, kernel::ShapeHistory* record,
+                                               const kernel::Result<kernel::Shape>& failure) {
+    for (const kernel::EdgeRadii& r : radii)
+        if (r.start != r.end || !r.inner.empty()) return failure;
+    return OnMergedWalls(solid, record, failure,
+                         [&](const kernel::Shape& merged, const kernel::ShapeHistory& merging,
+                             kernel::ShapeHistory* made) -> std::optional<kernel::Result<kernel::Shape>> {
+                             std::vector<kernel::Shape> taken;
+                             std::vector<kernel::EdgeRadii> takenRadii;
+                             for (std::size_t i = 0; i < edges.size(); ++i) {
+                                 for (const kernel::Shape& image : merging.images(edges[i])) {
+                                     if (image.type() != kernel::ShapeType::Edge) continue;
+                                     const auto held = std::find_if(taken.begin(), taken.end(),
+                                                                    [&](const kernel::Shape& e) { return e.isSame(image); });
+                                     if (held == taken.end()) {
+                                         taken.push_back(image);
+                                         takenRadii.push_back(radii[i]);
+                                     } else if (takenRadii[static_cast<std::size_t>(held - taken.begin())].start !=
+                                                radii[i].start) {
+                                         return std::nullopt;
+                                     }
+                                 }
+                             }
+                             if (taken.empty()) return std::nullopt;
+                             return kernel::filletEdgesWithRadii(merged, taken, takenRadii, made);
+                         });
+}
+
+/// The chamfer made again on merged walls, its edges and reference faces taken over.
+template <class Bevel>
+kernel::Result<kernel::Shape> BevelMergedWalls(const kernel::Shape& solid, const std::vector<kernel::ChamferEdge>& edges,
+                                               kernel::ShapeHistory* record, const Bevel& bevel,
+                                               const kernel::Result<kernel::Shape>& failure) {
+    return OnMergedWalls(solid, record, failure,
+                         [&](const kernel::Shape& merged, const kernel::ShapeHistory& merging,
+                             kernel::ShapeHistory* made) -> std::optional<kernel::Result<kernel::Shape>> {
+                             std::vector<kernel::ChamferEdge> taken;
+                             for (const kernel::ChamferEdge& edge : edges) {
+                                 const std::vector<kernel::Shape> faces = merging.images(edge.referenceFace);
+                                 if (faces.size() != 1) return std::nullopt;
+                                 for (const kernel::Shape& image : merging.images(edge.edge)) {
+                                     if (image.type() != kernel::ShapeType::Edge) continue;
+                                     bool held = false;
+                                     for (const kernel::ChamferEdge& other : taken) held = held || other.edge.isSame(image);
+                                     if (!held) taken.push_back(kernel::ChamferEdge{image, faces.front()});
+                                 }
+                             }
+                             if (taken.empty()) return std::nullopt;
+                             return bevel(merged, taken, made);
+                         });
+}
+
+}  // namespace
+
 std::string RefusalOf(const FilletArguments& arguments) {
     if (arguments.type == hostapi::kFilletFace || arguments.type == hostapi::kFilletFullRound)
         return "face fillets and full-round fillets are not offered";
@@ -570,48 +652,14 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
                             own.push_back(edges[i]);
                             ownRadii.push_back(radii[i]);
                         }
-                        return kernel::filletEdgesWithRadii(solid, own, ownRadii, record);
+                        auto first = kernel::filletEdgesWithRadii(solid, own, ownRadii, record);
+                        if (first || first.error().code != kernel::ErrorCode::OperationFailed) return first;
+                        return RoundMergedWalls(solid, own, ownRadii, record, first);
                     });
 }
 
 // ---- chamfers ----------------------------------------------------------------------------------------
 
-namespace {
-
-/// A part built up by booleans can hold one wall as several faces on the same surface, and a
-/// chamfer cannot run across the edge between two of them: the chamfer that failed is made
-/// again on the solid with each wall merged into one face, the edges and reference faces taken
-/// over to their merged images. The first failure stands when that does not help either.
-template <class Bevel>
-kernel::Result<kernel::Shape> BevelMergedWalls(const kernel::Shape& solid, const std::vector<kernel::ChamferEdge>& edges,
-                                               kernel::ShapeHistory* record, const Bevel& bevel,
-                                               const kernel::Result<kernel::Shape>& failure) {
-    kernel::ShapeHistory merging;
-    auto merged = kernel::unifySameDomain(solid, &merging);
-    if (!merged) return failure;
-    std::vector<kernel::ChamferEdge> taken;
-    for (const kernel::ChamferEdge& edge : edges) {
-        const std::vector<kernel::Shape> faces = merging.images(edge.referenceFace);
-        if (faces.size() != 1) return failure;
-        for (const kernel::Shape& image : merging.images(edge.edge)) {
-            if (image.type() != kernel::ShapeType::Edge) continue;
-            bool held = false;
-            for (const kernel::ChamferEdge& other : taken) held = held || other.edge.isSame(image);
-            if (!held) taken.push_back(kernel::ChamferEdge{image, faces.front()});
-        }
-    }
-    if (taken.empty()) return failure;
-    kernel::ShapeHistory bevelling;
-    auto made = bevel(*merged, taken, record != nullptr ? &bevelling : nullptr);
-    if (!made) return failure;
-    if (record != nullptr) {
-        merging.append(bevelling);
-        *record = merging;
-    }
-    return made;
-}
-
-}  // namespace
 
 std::string RefusalOf(const ChamferArguments& arguments) {
     switch (arguments.type) {

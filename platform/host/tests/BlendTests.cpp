@@ -277,6 +277,35 @@ TEST_F(BlendTest, ChamferRunsAcrossAWallHeldAsTwoFacesOnOnePlane) {
 }
 
 
+TEST_F(BlendTest, FilletRunsAcrossAWallHeldAsTwoFacesOnOnePlane) {
+    // The top and the side walls are split 1 mm behind the front edge; the round of the top front
+    // edge reaches 2 mm back on them, so they are merged for it. A radius of 0.5 mm stays on the
+    // front faces, and the walls keep their faces.
+    document.Release();
+    ASSERT_TRUE(host.CloseDocument(L"block"));
+    const double split = 0.001;
+    for (const double radius : {0.002, 0.0005}) {
+        SCOPED_TRACE(radius);
+        const std::wstring title = L"split" + std::to_wstring(radius);
+        auto opened = host.OpenPartFromShape(testsupport::blockWithSplitWalls(kL, kW, kH, split), title);
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+        const int faces = FaceCount();
+        ASSERT_TRUE(SelectEdgeAt({kL / 2, 0, kH}));
+        LONG result = 0;
+        ASSERT_EQ(document->FeatureFillet(radius, 1, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result), S_OK)
+            << Failure();
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(LastFeatureType(), hostapi::kTypeFillet);
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), kL * kW * kH - radius * radius * (1.0 - kPi / 4.0) * kL, 1e-9));
+        EXPECT_EQ(Where({kL / 2, radius * 0.1, kH - radius * 0.1}), hostapi::kPointOutside) << "the corner is rounded off";
+        EXPECT_EQ(Where({kL / 2, 1.5 * radius, kH - 0.1 * radius}), hostapi::kPointInside);
+        EXPECT_EQ(FaceCount(), radius > split ? 7 : faces + 1);
+        document.Release();
+        ASSERT_TRUE(host.CloseDocument(title));
+    }
+}
+
 TEST_F(BlendTest, AWallMergedForAChamferBelongsToTheEarliestFeatureThatMadeItsFaces) {
     // Two bosses on the block, a 1 mm strip along the front and the rest behind it, leave the top
     // as two faces of two features and each side wall as faces of the block and of a boss; the
