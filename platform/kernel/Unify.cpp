@@ -374,6 +374,52 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
 
 Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) { return unifyBeside(shape, history, nullptr); }
 
+Result<Shape> unifySameDomainAmong(const Shape& shape, const std::vector<Shape>& faces, ShapeHistory* history) {
+  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "merging faces of a null shape");
+  if (faces.empty()) return makeError(ErrorCode::InvalidArgument, "merging faces: no faces to merge");
+  // The merging mends the edges and vertices it is given in place: it works on a copy.
+  ShapeHistory copying;
+  auto copy = copyShape(shape, &copying);
+  if (!copy) return copy.error();
+  TopTools_IndexedMapOfShape among;
+  for (const Shape& face : faces)
+    for (const Shape& image : copying.images(face)) among.Add(image.occ());
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndAncestors(copy->occ(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  std::vector<TopoDS_Shape> keep;
+  for (int e = 1; e <= edgeFaces.Extent(); ++e) {
+    bool between = !edgeFaces(e).IsEmpty();
+    for (TopTools_ListIteratorOfListOfShape it(edgeFaces(e)); it.More() && between; it.Next())
+      between = among.Contains(it.Value());
+    if (!between) keep.push_back(edgeFaces.FindKey(e));
+  }
+  ShapeHistory recorded;
+  std::optional<Result<Shape>> merged;
+  {
+    TopTools_IndexedMapOfShape all;
+    TopExp::MapShapes(copy->occ(), TopAbs_FACE, all);
+    const OperationTimeLimitWithin limit(mergingLimit(all.Extent()));
+    merged.emplace(detail::rehearsedHandingBackUnlessPlanar(
+        "face merging", *copy, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
+          ShapeUpgrade_UnifySameDomain unify(copy->occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
+                                             /*ConcatBSplines=*/Standard_False);
+          for (const TopoDS_Shape& edge : keep) unify.KeepShape(edge);
+          unify.Build();
+          recorded = ShapeHistory::fromOcc(unify.History());
+          return Shape::fromOcc(unify.Shape());
+        }));
+  }
+  if (!*merged) return *merged;
+  Result<Shape> result = TopExp_Explorer((*merged)->occ(), TopAbs_SOLID).More()
+                             ? detail::checkedSolidResult(**merged, "face merging")
+                             : *merged;
+  if (result && history) {
+    copying.append(recorded);
+    *history = copying;
+  }
+  return result;
+}
+
 Result<Shape> unifySameDomainBeside(const Shape& shape, const Shape& base, ShapeHistory* history) {
   return unifyBeside(shape, history, &base);
 }

@@ -6,11 +6,19 @@
 #include "platform/kernel/Shape.h"
 #include "platform/kernel/ShapeHistory.h"
 
+#include <vector>
+
 namespace kernel {
 
 /// The shape with neighbouring faces on the same surface merged into one, and
 /// likewise edges on the same curve.
 Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history = nullptr);
+
+/// unifySameDomain with only the faces given merged, and each only with others of them: every
+/// edge that does not lie between two of them is kept. The kernel gives up on the merging of
+/// some walls of a part built up by booleans; the walls around a few edges may merge still.
+/// The history runs from shape (the merging works on a copy of it).
+Result<Shape> unifySameDomainAmong(const Shape& shape, const std::vector<Shape>& faces, ShapeHistory* history = nullptr);
 
 /// unifySameDomain of shape, which an operation made from base, a solid found valid: a merged
 /// solid is checked and measured over the faces it does not share with base (its volume is

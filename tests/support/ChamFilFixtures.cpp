@@ -7,6 +7,7 @@
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -269,6 +270,21 @@ kernel::Shape blockWithDistanceAngleChamferAndFillet(double length, double width
 kernel::Shape blockWithSplitWalls(double length, double width, double height, double split) {
   const char* name = "blockWithSplitWalls";
   BRepAlgoAPI_Fuse fuse(box(0, 0, 0, length, split, height), box(0, split, 0, length, width - split, height));
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the fuse failed");
+  return solid(fuse.Shape(), name);
+}
+
+kernel::Shape blockWithSplitWallsAndJoinedBoss(double length, double width, double height, double split, double radius,
+                                               double bossLength) {
+  const char* name = "blockWithSplitWallsAndJoinedBoss";
+  const gp_Dir along(0, 1, 0);
+  const TopoDS_Shape near = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(length / 2, width, height / 2), along), radius,
+                                                     bossLength / 2).Shape();
+  const TopoDS_Shape far = BRepPrimAPI_MakeCylinder(
+      gp_Ax2(gp_Pnt(length / 2, width + bossLength / 2, height / 2), along), radius, bossLength / 2).Shape();
+  BRepAlgoAPI_Fuse boss(near, far);
+  if (!boss.IsDone()) throw std::runtime_error(std::string(name) + ": the boss fuse failed");
+  BRepAlgoAPI_Fuse fuse(blockWithSplitWalls(length, width, height, split).occ(), boss.Shape());
   if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the fuse failed");
   return solid(fuse.Shape(), name);
 }

@@ -48,6 +48,11 @@ kernel::Shape blockWithDistanceAngleChamferAndFillet(double length, double width
 /// The block as two blocks side by side, fused at y = split and left unmerged: its top, bottom
 /// and side faces are each two faces on one plane, as a part built up by booleans can hold.
 kernel::Shape blockWithSplitWalls(double length, double width, double height, double split);
+/// blockWithSplitWalls with a round boss of the radius standing out of the middle of the back
+/// wall, the length out, made of two cylinders end to end: one surface held as two faces along
+/// its axis.
+kernel::Shape blockWithSplitWallsAndJoinedBoss(double length, double width, double height, double split, double radius,
+                                               double bossLength);
 
 /// The front top edge (y = 0, z = height) rounded with a radius that runs on a smooth law
 /// through the given radii, at even steps along the edge from x = 0 to x = length: a

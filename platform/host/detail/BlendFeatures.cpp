@@ -479,25 +479,37 @@ namespace {
 
 /// A part built up by booleans can hold one wall as several faces on the same surface, and a
 /// fillet or a chamfer cannot run across the edge between two of them: the blend that failed is
-/// made again on the solid with each wall merged into one face. make gets the merged solid and
-/// the merging's history, takes its edges over to their merged images and makes the blend, or
-/// gives nothing where it cannot take them over. The first failure stands when that does not
-/// help either.
+/// made again on the solid with each wall merged into one face. Where the kernel cannot merge
+/// the whole solid, or the blend fails on it still, only the faces along the blend's edges are
+/// merged, among themselves. make gets the merged solid and the merging's history, takes its
+/// edges over to their merged images and makes the blend, or gives nothing where it cannot take
+/// them over. The first failure stands when that does not help either.
 template <class Make>
-kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, kernel::ShapeHistory* record,
-                                            const kernel::Result<kernel::Shape>& failure, const Make& make) {
+kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, const std::vector<kernel::Shape>& edges,
+                                            kernel::ShapeHistory* record, const kernel::Result<kernel::Shape>& failure,
+                                            const Make& make) {
+    const auto on = [&](const kernel::Result<kernel::Shape>& merged,
+                        kernel::ShapeHistory& merging) -> std::optional<kernel::Result<kernel::Shape>> {
+        if (!merged) return std::nullopt;
+        kernel::ShapeHistory blending;
+        std::optional<kernel::Result<kernel::Shape>> made = make(*merged, merging, record != nullptr ? &blending : nullptr);
+        if (!made || !*made) return std::nullopt;
+        if (record != nullptr) {
+            merging.append(blending);
+            *record = merging;
+        }
+        return made;
+    };
     kernel::ShapeHistory merging;
-    auto merged = kernel::unifySameDomain(solid, &merging);
-    if (!merged) return failure;
-    kernel::ShapeHistory blending;
-    const std::optional<kernel::Result<kernel::Shape>> made =
-        make(*merged, merging, record != nullptr ? &blending : nullptr);
-    if (!made || !*made) return failure;
-    if (record != nullptr) {
-        merging.append(blending);
-        *record = merging;
-    }
-    return *made;
+    if (auto made = on(kernel::unifySameDomain(solid, &merging), merging)) return *made;
+    const kernel::Topology topology(solid);
+    std::vector<kernel::Shape> along;
+    for (const kernel::Shape& edge : edges)
+        for (const kernel::Shape& face : topology.facesOfEdge(edge))
+            if (!Holds(along, face)) along.push_back(face);
+    kernel::ShapeHistory local;
+    if (auto made = on(kernel::unifySameDomainAmong(solid, along, &local), local)) return *made;
+    return failure;
 }
 
 /// The fillet made again on merged walls: only where each edge has one radius along it, which
@@ -507,7 +519,7 @@ kernel::Result<kernel::Shape> RoundMergedWalls(const kernel::Shape& solid, const
                                                const kernel::Result<kernel::Shape>& failure) {
     for (const kernel::EdgeRadii& r : radii)
         if (r.start != r.end || !r.inner.empty()) return failure;
-    return OnMergedWalls(solid, record, failure,
+    return OnMergedWalls(solid, edges, record, failure,
                          [&](const kernel::Shape& merged, const kernel::ShapeHistory& merging,
                              kernel::ShapeHistory* made) -> std::optional<kernel::Result<kernel::Shape>> {
                              std::vector<kernel::Shape> taken;
@@ -536,7 +548,9 @@ template <class Bevel>
 kernel::Result<kernel::Shape> BevelMergedWalls(const kernel::Shape& solid, const std::vector<kernel::ChamferEdge>& edges,
                                                kernel::ShapeHistory* record, const Bevel& bevel,
                                                const kernel::Result<kernel::Shape>& failure) {
-    return OnMergedWalls(solid, record, failure,
+    std::vector<kernel::Shape> bevelled;
+    for (const kernel::ChamferEdge& edge : edges) bevelled.push_back(edge.edge);
+    return OnMergedWalls(solid, bevelled, record, failure,
                          [&](const kernel::Shape& merged, const kernel::ShapeHistory& merging,
                              kernel::ShapeHistory* made) -> std::optional<kernel::Result<kernel::Shape>> {
                              std::vector<kernel::ChamferEdge> taken;

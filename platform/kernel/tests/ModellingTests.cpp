@@ -29,6 +29,7 @@
 #include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
+#include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/KernelTrapFixtures.h"
 #include "tests/support/ShapeAssertions.h"
@@ -545,6 +546,40 @@ TEST(ModellingTest, UnifyMergesTheWallsOfStackedCylinders) {
   EXPECT_LT(kernel::Topology(*merged).faces().size(), before);
   EXPECT_EQ(kernel::Topology(*merged).faces().size(), 3u);
   EXPECT_TRUE(volumeNear(*merged, 2.0 * M_PI, 1e-9));
+}
+
+TEST(ModellingTest, UnifyAmongTheFacesGivenMergesOnlyThem) {
+    // Split top, bottom and side walls, and a round boss of two cylinders end to end on the back
+    // wall. Merged among the two top faces only, the top is one face and nothing else changes;
+    // the whole solid merged has its other walls and the boss merged too.
+    const double length = 0.04, width = 0.03, height = 0.01;
+    const Shape part = testsupport::blockWithSplitWallsAndJoinedBoss(length, width, height, 0.001, 0.0025, 0.01);
+    const kernel::Topology topology(part);
+    std::vector<Shape> tops;
+    for (const Shape& face : topology.faces()) {
+        const auto info = kernel::surfaceInfo(face);
+        const auto box = kernel::boundingBox(face);
+        if (info && info->kind == kernel::SurfaceKind::Plane && box && std::fabs(box->min.z - height) < 1e-9 &&
+            std::fabs(box->max.z - height) < 1e-9)
+            tops.push_back(face);
+    }
+    ASSERT_EQ(tops.size(), 2u);
+    auto whole = kernel::unifySameDomain(part);
+    ASSERT_TRUE(whole) << whole.error().message;
+    EXPECT_LT(kernel::Topology(*whole).faces().size(), topology.faces().size() - 1);
+    kernel::ShapeHistory history;
+    auto merged = kernel::unifySameDomainAmong(part, tops, &history);
+    ASSERT_TRUE(merged) << merged.error().message;
+    EXPECT_TRUE(kernel::checkValidity(*merged));
+    EXPECT_EQ(kernel::Topology(*merged).faces().size(), topology.faces().size() - 1);
+    EXPECT_TRUE(volumeNear(*merged, *kernel::volume(part), 1e-9));
+    const std::vector<Shape> first = history.images(tops[0]);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(history.images(tops[1]), first) << "both top faces became the one merged top";
+    EXPECT_TRUE(kernel::Topology(*merged).indexOf(first.front()) >= 0);
+
+    EXPECT_EQ(kernel::unifySameDomainAmong(Shape(), tops).error().code, kernel::ErrorCode::InvalidArgument);
+    EXPECT_EQ(kernel::unifySameDomainAmong(part, {}).error().code, kernel::ErrorCode::InvalidArgument);
 }
 
 TEST(ModellingTest, UnifyKeepsApartFacesOnOneCylinderThatTurnRoundItInOppositeSenses) {
