@@ -258,6 +258,19 @@ bool facesEachValid(const Shape& shape) {
   return detail::facesValid(faces);
 }
 
+/// The kernel's merging of source, rehearsed, with the edges of keep kept (the faces on either
+/// side of one stay apart); recorded receives its history.
+Result<Shape> mergeKeeping(const Shape& source, const std::vector<TopoDS_Shape>& keep, ShapeHistory& recorded) {
+  return detail::rehearsedHandingBackUnlessPlanar("face merging", source, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
+    ShapeUpgrade_UnifySameDomain unify(source.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
+                                       /*ConcatBSplines=*/Standard_False);
+    for (const TopoDS_Shape& edge : keep) unify.KeepShape(edge);
+    unify.Build();
+    recorded = ShapeHistory::fromOcc(unify.History());
+    return Shape::fromOcc(unify.Shape());
+  });
+}
+
 Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape* base, bool measure = true) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "merging faces of a null shape");
   if (shape.occ().ShapeType() == TopAbs_SOLID && !mayMerge(shape.occ())) {
@@ -273,14 +286,7 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
     std::optional<OperationTimeLimitWithin> limit;
     if (!opposite.empty() && keep.empty()) limit.emplace(mixedSenseMergingLimit(faces.Extent()), false);
     else limit.emplace(mergingLimit(faces.Extent()));
-    return detail::rehearsedHandingBackUnlessPlanar("face merging", source, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
-      ShapeUpgrade_UnifySameDomain unify(source.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
-                                         /*ConcatBSplines=*/Standard_False);
-      for (const TopoDS_Shape& edge : keep) unify.KeepShape(edge);
-      unify.Build();
-      recorded = ShapeHistory::fromOcc(unify.History());
-      return Shape::fromOcc(unify.Shape());
-    });
+    return mergeKeeping(source, keep, recorded);
   };
   // A shape whose merging has run out of time before goes straight to its faces kept apart: the
   // stages ask for the same feature solid to be merged again and again.
@@ -394,25 +400,15 @@ Result<Shape> unifySameDomainAmong(const Shape& shape, const std::vector<Shape>&
     if (!between) keep.push_back(edgeFaces.FindKey(e));
   }
   ShapeHistory recorded;
-  std::optional<Result<Shape>> merged;
-  {
+  const Result<Shape> merged = [&] {
     TopTools_IndexedMapOfShape all;
     TopExp::MapShapes(copy->occ(), TopAbs_FACE, all);
     const OperationTimeLimitWithin limit(mergingLimit(all.Extent()));
-    merged.emplace(detail::rehearsedHandingBackUnlessPlanar(
-        "face merging", *copy, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
-          ShapeUpgrade_UnifySameDomain unify(copy->occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
-                                             /*ConcatBSplines=*/Standard_False);
-          for (const TopoDS_Shape& edge : keep) unify.KeepShape(edge);
-          unify.Build();
-          recorded = ShapeHistory::fromOcc(unify.History());
-          return Shape::fromOcc(unify.Shape());
-        }));
-  }
-  if (!*merged) return *merged;
-  Result<Shape> result = TopExp_Explorer((*merged)->occ(), TopAbs_SOLID).More()
-                             ? detail::checkedSolidResult(**merged, "face merging")
-                             : *merged;
+    return mergeKeeping(*copy, keep, recorded);
+  }();
+  if (!merged) return merged;
+  Result<Shape> result =
+      TopExp_Explorer(merged->occ(), TopAbs_SOLID).More() ? detail::checkedSolidResult(*merged, "face merging") : merged;
   if (result && history) {
     copying.append(recorded);
     *history = copying;

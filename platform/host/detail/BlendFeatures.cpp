@@ -485,9 +485,9 @@ namespace {
 /// edges over to their merged images and makes the blend, or gives nothing where it cannot take
 /// them over. The first failure stands when that does not help either.
 template <class Make>
-kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, const std::vector<kernel::Shape>& edges,
-                                            kernel::ShapeHistory* record, const kernel::Result<kernel::Shape>& failure,
-                                            const Make& make) {
+kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, const kernel::Topology& topology,
+                                            const std::vector<kernel::Shape>& edges, kernel::ShapeHistory* record,
+                                            const kernel::Result<kernel::Shape>& failure, const Make& make) {
     const auto on = [&](const kernel::Result<kernel::Shape>& merged,
                         kernel::ShapeHistory& merging) -> std::optional<kernel::Result<kernel::Shape>> {
         if (!merged) return std::nullopt;
@@ -502,7 +502,6 @@ kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, const st
     };
     kernel::ShapeHistory merging;
     if (auto made = on(kernel::unifySameDomain(solid, &merging), merging)) return *made;
-    const kernel::Topology topology(solid);
     std::vector<kernel::Shape> along;
     for (const kernel::Shape& edge : edges)
         for (const kernel::Shape& face : topology.facesOfEdge(edge))
@@ -514,12 +513,13 @@ kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, const st
 
 /// The fillet made again on merged walls: only where each edge has one radius along it, which
 /// an edge merged of several keeps when theirs are alike.
-kernel::Result<kernel::Shape> RoundMergedWalls(const kernel::Shape& solid, const std::vector<kernel::Shape>& edges,
+kernel::Result<kernel::Shape> RoundMergedWalls(const kernel::Shape& solid, const kernel::Topology& topology,
+                                               const std::vector<kernel::Shape>& edges,
                                                const std::vector<kernel::EdgeRadii>& radii, kernel::ShapeHistory* record,
                                                const kernel::Result<kernel::Shape>& failure) {
     for (const kernel::EdgeRadii& r : radii)
         if (r.start != r.end || !r.inner.empty()) return failure;
-    return OnMergedWalls(solid, edges, record, failure,
+    return OnMergedWalls(solid, topology, edges, record, failure,
                          [&](const kernel::Shape& merged, const kernel::ShapeHistory& merging,
                              kernel::ShapeHistory* made) -> std::optional<kernel::Result<kernel::Shape>> {
                              std::vector<kernel::Shape> taken;
@@ -545,12 +545,13 @@ kernel::Result<kernel::Shape> RoundMergedWalls(const kernel::Shape& solid, const
 
 /// The chamfer made again on merged walls, its edges and reference faces taken over.
 template <class Bevel>
-kernel::Result<kernel::Shape> BevelMergedWalls(const kernel::Shape& solid, const std::vector<kernel::ChamferEdge>& edges,
+kernel::Result<kernel::Shape> BevelMergedWalls(const kernel::Shape& solid, const kernel::Topology& topology,
+                                               const std::vector<kernel::ChamferEdge>& edges,
                                                kernel::ShapeHistory* record, const Bevel& bevel,
                                                const kernel::Result<kernel::Shape>& failure) {
     std::vector<kernel::Shape> bevelled;
     for (const kernel::ChamferEdge& edge : edges) bevelled.push_back(edge.edge);
-    return OnMergedWalls(solid, bevelled, record, failure,
+    return OnMergedWalls(solid, topology, bevelled, record, failure,
                          [&](const kernel::Shape& merged, const kernel::ShapeHistory& merging,
                              kernel::ShapeHistory* made) -> std::optional<kernel::Result<kernel::Shape>> {
                              std::vector<kernel::ChamferEdge> taken;
@@ -658,7 +659,7 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
         }
     }
     return PerSolid(solids, edges, history,
-                    [&](const kernel::Shape& solid, const kernel::Topology&, const std::vector<std::size_t>& held,
+                    [&](const kernel::Shape& solid, const kernel::Topology& topology, const std::vector<std::size_t>& held,
                         kernel::ShapeHistory* record) -> kernel::Result<kernel::Shape> {
                         std::vector<kernel::Shape> own;
                         std::vector<kernel::EdgeRadii> ownRadii;
@@ -668,7 +669,7 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
                         }
                         auto first = kernel::filletEdgesWithRadii(solid, own, ownRadii, record);
                         if (first || first.error().code != kernel::ErrorCode::OperationFailed) return first;
-                        return RoundMergedWalls(solid, own, ownRadii, record, first);
+                        return RoundMergedWalls(solid, topology, own, ownRadii, record, first);
                     });
 }
 
@@ -761,7 +762,7 @@ kernel::Status ChamferDefinition::ApplyTracked(std::vector<kernel::Shape>& solid
                         };
                         auto first = bevel(solid, own, record);
                         if (first || first.error().code != kernel::ErrorCode::OperationFailed) return first;
-                        return BevelMergedWalls(solid, own, record, bevel, first);
+                        return BevelMergedWalls(solid, topology, own, record, bevel, first);
                     });
 }
 
