@@ -16,6 +16,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -153,12 +154,21 @@ Result<std::pair<double, double>> differenceVolumes(const TopoDS_Shape& a, const
   return std::make_pair(volumes[0], volumes[1]);
 }
 
+/// The distance of a point from the line through origin along direction.
+double offLine(const gp_Pnt& point, const gp_Pnt& origin, const gp_Dir& direction) {
+  return gp_Vec(origin, point).Crossed(gp_Vec(direction)).Magnitude();
+}
+
 /// One edge of a face as the boundary match reads it: its kind, its ends and the point at the
 /// middle of its parameter range (which an affine change of parameter, a reversal included,
-/// keeps), and for a circle or an ellipse its centre and radii.
+/// keeps), and for a circle or an ellipse its centre and radii. An edge of another curve (a
+/// B-spline, say, where two cylinders meet) is read as a free curve: two solids made apart
+/// parametrise one such curve as they please, so its middle, and the points that cut it into
+/// kFreeCurvePieces of one length, are taken along its length.
 struct EdgeKey {
   GeomAbs_CurveType kind = GeomAbs_OtherCurve;
   gp_Pnt first, last, middle, centre;
+  std::vector<gp_Pnt> along;  // a free curve's points between its pieces, from first to last
   gp_Dir normal, major;  // a circle's or an ellipse's plane, and an ellipse's major axis
   double radius = 0.0, minorRadius = 0.0;
   // As the region match reads the edge: the line's direction, the parameter range's length
@@ -185,6 +195,81 @@ struct FaceKey {
   bool bounded = true;
 };
 
+/// How many pieces of one length a free curve is cut into where it is compared.
+constexpr int kFreeCurvePieces = 16;
+
+/// The points that cut the curve between t0 and t1 into kFreeCurvePieces of one length, from
+/// t0 on; empty where its length cannot be found.
+std::vector<gp_Pnt> piecesAlong(const BRepAdaptor_Curve& curve, double t0, double t1) {
+  constexpr double kLengthTolerance = 1e-10;
+  const double length = GCPnts_AbscissaPoint::Length(curve, t0, t1, kLengthTolerance);
+  if (!(length > 0.0)) return {};
+  std::vector<gp_Pnt> points;
+  points.reserve(kFreeCurvePieces - 1);
+  for (int i = 1; i < kFreeCurvePieces; ++i) {
+    const GCPnts_AbscissaPoint at(kLengthTolerance, curve, length * i / kFreeCurvePieces, t0);
+    if (!at.IsDone()) return {};
+    points.push_back(curve.Value(at.Parameter()));
+  }
+  return points;
+}
+
+/// How far a free curve's points may lie from a line or a circle for it to be read as one.
+constexpr double kCanonicalTolerance = 1e-12;
+
+/// A free curve whose points lie on a line or a circle (a B-spline written for an arc, say)
+/// read as that line or circle, as the other side may hold it: its middle along its length is
+/// the middle of the line's or the circle's parameter.
+void readAsLineOrCircle(EdgeKey& key) {
+  std::vector<gp_Pnt> points{key.first};
+  points.insert(points.end(), key.along.begin(), key.along.end());
+  points.push_back(key.last);
+  const gp_Vec chord(key.first, key.last);
+  if (chord.Magnitude() > kCanonicalTolerance) {
+    const gp_Dir direction(chord);
+    if (std::all_of(points.begin(), points.end(), [&](const gp_Pnt& p) {
+          return offLine(p, key.first, direction) <= kCanonicalTolerance;
+        })) {
+      key.kind = GeomAbs_Line;
+      key.direction = direction;
+      key.along.clear();
+      return;
+    }
+  }
+  // The circle through the first point, the middle and the point a quarter along (three
+  // points of it that lie apart however much of it the edge runs).
+  const gp_Pnt& a = key.first;
+  const gp_Pnt& b = key.along[key.along.size() / 4];
+  const gp_Pnt& c = key.middle;
+  const gp_Vec ab(a, b), ac(a, c);
+  const gp_Vec n = ab.Crossed(ac);
+  const double n2 = n.SquareMagnitude();
+  if (!(n2 > 0.0)) return;
+  const gp_Vec toCentre = (n.Crossed(ab) * ac.SquareMagnitude() + ac.Crossed(n) * ab.SquareMagnitude()) / (2.0 * n2);
+  const gp_Pnt centre = a.Translated(toCentre);
+  const double radius = toCentre.Magnitude();
+  const gp_Dir normal(n);
+  const bool onCircle = std::all_of(points.begin(), points.end(), [&](const gp_Pnt& p) {
+    const gp_Vec v(centre, p);
+    return std::fabs(v.Dot(gp_Vec(normal))) <= kCanonicalTolerance && std::fabs(v.Magnitude() - radius) <= kCanonicalTolerance;
+  });
+  if (!onCircle) return;
+  // Its angle from first to last about the normal the points turn about.
+  constexpr double kTurn = 2.0 * 3.14159265358979323846;
+  const gp_Vec x = gp_Vec(centre, a).Normalized();
+  const gp_Vec y = gp_Vec(normal).Crossed(x);
+  const gp_Vec toLast(centre, key.last);
+  double span = std::atan2(toLast.Dot(y), toLast.Dot(x));
+  if (span <= 0.0) span += kTurn;
+  if (a.Distance(key.last) <= kCanonicalTolerance) span = kTurn;
+  key.kind = GeomAbs_Circle;
+  key.centre = centre;
+  key.normal = normal;
+  key.radius = radius;
+  key.span = span;
+  key.along.clear();
+}
+
 /// The key of edge; nullopt for a curve the match does not read.
 std::optional<EdgeKey> edgeKeyOf(const TopoDS_Edge& edge) {
   const BRepAdaptor_Curve curve(edge);
@@ -210,13 +295,46 @@ std::optional<EdgeKey> edgeKeyOf(const TopoDS_Edge& edge) {
       key.radius = curve.Ellipse().MajorRadius();
       key.minorRadius = curve.Ellipse().MinorRadius();
       break;
-    default: return std::nullopt;
+    default:
+      key.kind = GeomAbs_OtherCurve;
+      key.along = piecesAlong(curve, t0, t1);
+      if (key.along.empty()) return std::nullopt;
+      key.middle = key.along[key.along.size() / 2];
+      readAsLineOrCircle(key);
+      break;
   }
   return key;
 }
 
+/// Whether two free curves run through the same points: true where they run one way (first
+/// to first), false where they run opposite ways, nullopt where they are not one.
+std::optional<bool> freeCurveRuns(const EdgeKey& a, const EdgeKey& b, double tolerance) {
+  if (a.along.size() != b.along.size()) return std::nullopt;
+  const std::size_t n = a.along.size();
+  const auto runs = [&](bool forward) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a.along[i].Distance(b.along[forward ? i : n - 1 - i]) > tolerance) return false;
+    return true;
+  };
+  if (a.first.Distance(b.first) <= tolerance && a.last.Distance(b.last) <= tolerance && runs(true)) return true;
+  if (a.first.Distance(b.last) <= tolerance && a.last.Distance(b.first) <= tolerance && runs(false)) return false;
+  return std::nullopt;
+}
+
+/// Whether the match reads a surface of the kind: the elementary ones.
+bool readSurface(GeomAbs_SurfaceType kind) {
+  switch (kind) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus: return true;
+    default: return false;
+  }
+}
+
 /// The key of face; nullopt for a face the match does not read (a surface other than the
-/// elementary ones, or an edge of another curve).
+/// elementary ones, or a free edge whose length cannot be found).
 std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin) {
   const BRepAdaptor_Surface surface(face, Standard_False);
   FaceKey key;
@@ -279,6 +397,7 @@ bool sameEdge(const EdgeKey& a, const EdgeKey& b, double tolerance, double angul
                     (a.first.Distance(b.last) <= tolerance && a.last.Distance(b.first) <= tolerance);
   if (!ends) return false;
   if (a.kind == GeomAbs_Line) return true;
+  if (a.kind == GeomAbs_OtherCurve) return freeCurveRuns(a, b, tolerance).has_value();
   // A circle or an ellipse of one centre, plane, axes and radii through the same ends and
   // middle is the same arc.
   return a.centre.Distance(b.centre) <= tolerance && std::fabs(a.radius - b.radius) <= tolerance &&
@@ -343,13 +462,16 @@ struct BoundaryKeys {
 };
 
 /// The keys of every face of a and of b; nullopt where the two boundaries cannot be matched at
-/// any tolerance: one of them has no face, or a face the match does not read (a surface other
-/// than the elementary ones, or an edge of another curve).
+/// any tolerance: one of them has no face, or a face the match does not read (see faceKeyOf).
 std::optional<BoundaryKeys> boundaryKeysOf(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin) {
   TopTools_IndexedMapOfShape facesA, facesB;
   TopExp::MapShapes(a, TopAbs_FACE, facesA);
   TopExp::MapShapes(b, TopAbs_FACE, facesB);
   if (facesA.Extent() == 0 || facesB.Extent() == 0) return std::nullopt;
+  // A surface the match does not read rules it out before any edge is read.
+  for (const TopTools_IndexedMapOfShape* faces : {&facesA, &facesB})
+    for (int i = 1; i <= faces->Extent(); ++i)
+      if (!readSurface(BRepAdaptor_Surface(TopoDS::Face((*faces)(i)), Standard_False).GetType())) return std::nullopt;
   const auto keysOf = [&](const TopTools_IndexedMapOfShape& faces, std::vector<FaceKey>& keys) {
     keys.reserve(static_cast<std::size_t>(faces.Extent()));
     for (int i = 1; i <= faces.Extent(); ++i) {
@@ -450,11 +572,6 @@ std::optional<std::vector<std::vector<std::size_t>>> groupsOf(std::size_t count,
   return groups;
 }
 
-/// The distance of a point from the line through origin along direction.
-double offLine(const gp_Pnt& point, const gp_Pnt& origin, const gp_Dir& direction) {
-  return gp_Vec(origin, point).Crossed(gp_Vec(direction)).Magnitude();
-}
-
 /// The value surfaces are sorted by before they are compared: the distance of the plane, the
 /// axis, the apex or the centre from the global origin, which one surface within tolerance
 /// changes by little more than the tolerance.
@@ -535,6 +652,34 @@ bool sameCurve(const EdgeKey& a, const EdgeKey& b, double tolerance) {
              across(a.major, b.major) * a.radius <= tolerance;
     default: return false;
   }
+}
+
+/// Whether the pieces of free curves cancel out two by two: each runs the same points as
+/// another, the same way with the other weight, or the other way with the same weight. A free
+/// curve has no parameter that both sides share, so a region whose free curves are split
+/// otherwise on either side is not matched.
+bool freePiecesCancel(const std::vector<BoundaryPiece>& pieces, double tolerance) {
+  std::vector<char> taken(pieces.size(), 0);
+  // As the piece's face runs it: +1 along the curve's parameter, -1 against it.
+  const auto sense = [](const BoundaryPiece& piece) { return (piece.edge->reversed ? -1 : 1) * piece.weight; };
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (taken[i]) continue;
+    bool found = false;
+    for (std::size_t k = i + 1; k < pieces.size() && !found; ++k) {
+      if (taken[k]) continue;
+      const EdgeKey& a = *pieces[i].edge;
+      const EdgeKey& b = *pieces[k].edge;
+      if (a.middle.Distance(b.middle) > tolerance) continue;
+      const std::optional<bool> alike = freeCurveRuns(a, b, tolerance);
+      if (!alike) continue;
+      if (*alike ? sense(pieces[i]) == -sense(pieces[k]) : sense(pieces[i]) == sense(pieces[k])) {
+        taken[i] = taken[k] = 1;
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
 }
 
 /// A piece of a curve's parameter range run one way: +count along the parameter, -count
@@ -646,10 +791,11 @@ bool sameRegion(const std::vector<const FaceKey*>& ofA, const std::vector<const 
     if (!(std::fabs(areaA - areaB) <= 1e-6 * std::max(areaA, areaB)) || !(centroidA.Distance(centroidB) <= 1e-6 * size))
       return false;
   }
-  std::vector<BoundaryPiece> pieces;
+  std::vector<BoundaryPiece> pieces, free;
   for (const auto& [faces, weight] : {std::make_pair(&ofA, 1), std::make_pair(&ofB, -1)})
     for (const FaceKey* face : *faces)
-      for (const EdgeKey& edge : face->edges) pieces.push_back({&edge, weight});
+      for (const EdgeKey& edge : face->edges) (edge.kind == GeomAbs_OtherCurve ? free : pieces).push_back({&edge, weight});
+  if (!freePiecesCancel(free, tolerance)) return false;
   const gp_Pnt zero(0, 0, 0);
   const auto curves = groupsOf(
       pieces.size(),

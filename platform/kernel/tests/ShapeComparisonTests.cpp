@@ -6,7 +6,18 @@
 
 #include <cerrno>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -14,7 +25,11 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 
 #include <functional>
 #include <optional>
@@ -253,6 +268,82 @@ TEST(ShapeComparison, MatchesBoundariesSplitOtherwiseByTheRegionsTheyCover) {
       // Every face has its like on one surface, but covers the region twice.
       {"the box twice over", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
        [] { return testsupport::compoundOf({Box(0, 0, 0, 0.04, 0.03, 0.02), Box(0, 0, 0, 0.04, 0.03, 0.02)}); }, false, false},
+  };
+  for (const Case& c : cases) ExpectComparison(c);
+}
+
+/// A cylinder of radius 10 mm along x from 0 to 100 mm with a boss of radius bossRadius along z
+/// at x = 30 mm standing 20 mm above its axis: where the boss meets the cylinder, the edge is a
+/// B-spline. Split at x = split (0 for none), the cylinder is fused from two pieces, so that its
+/// wall is split otherwise, and so is that edge where the split runs through the boss.
+Shape Tee(double bossRadius, double split = 0.0) {
+  const auto along = [](double from, double length) {
+    return Shape::fromOcc(
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(from, 0, 0), gp_Dir(1, 0, 0)), 0.01, length).Shape());
+  };
+  const Shape bar = split > 0.0 ? kernel::fuse(along(0, split), along(split, 0.1 - split)).value() : along(0, 0.1);
+  const Shape boss = Shape::fromOcc(
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.03, 0, 0), gp_Dir(0, 0, 1)), bossRadius, 0.02).Shape());
+  return kernel::fuse(bar, boss).value();
+}
+
+/// The 100 x 80 x 20 mm plate with a hole of radius 10 mm (see PlateOfTwoHalves) whose edges
+/// run along B-splines that are the very lines and circles, as some writers hold them.
+Shape PlateWithEdgesAsSplines() {
+  TopoDS_Shape plate = BRepBuilderAPI_Copy(PlateOfTwoHalves(0.1, 0.0).occ()).Shape();
+  BRep_Builder builder;
+  for (TopExp_Explorer it(plate, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    double first = 0.0, last = 0.0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull() || (!curve->IsKind(STANDARD_TYPE(Geom_Circle)) && !curve->IsKind(STANDARD_TYPE(Geom_Line))))
+      continue;
+    const Handle(Geom_BSplineCurve) spline =
+        GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last), Convert_TgtThetaOver2);
+    builder.UpdateEdge(edge, spline, BRep_Tool::Tolerance(edge));
+    builder.Range(edge, spline->FirstParameter(), spline->LastParameter(), /*Only3d=*/Standard_True);
+    builder.SameParameter(edge, Standard_False);
+    BRepLib::SameParameter(edge, 1e-7);
+  }
+  return Shape::fromOcc(plate);
+}
+
+TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
+  using Case = ComparisonCase;
+  // The edges of each kind the shape holds.
+  const auto edgesOf = [](const Shape& shape) {
+    std::multiset<GeomAbs_CurveType> kinds;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape.occ(), TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) kinds.insert(BRepAdaptor_Curve(TopoDS::Edge(edges(i))).GetType());
+    return kinds;
+  };
+  ASSERT_GT(edgesOf(Tee(0.006)).count(GeomAbs_BSplineCurve), 0u) << "the boss no longer meets the cylinder along a B-spline";
+  const Shape plate = PlateWithEdgesAsSplines();
+  ASSERT_TRUE(BRepCheck_Analyzer(plate.occ()).IsValid());
+  ASSERT_EQ(edgesOf(plate).count(GeomAbs_BSplineCurve), edgesOf(plate).size());
+  const Case cases[] = {
+      {"a tee made twice", [] { return Tee(0.006); }, [] { return Tee(0.006); }, true, true},
+      {"a tee whose cylinder is fused from two halves", [] { return Tee(0.006); }, [] { return Tee(0.006, 0.06); }, true,
+       true},
+      {"edges along B-splines that are the lines and circles", [] { return PlateOfTwoHalves(0.1, 0.0); }, PlateWithEdgesAsSplines,
+       true, true},
+      {"edges along B-splines, on a plate split through its hole", [] { return PlateOfTwoHalves(0.05, 0.0); },
+       PlateWithEdgesAsSplines, true, true},
+      // A micrometre off, the curves are not one, and the booleans judge.
+      {"a tee whose boss is a micrometre wider", [] { return Tee(0.006); }, [] { return Tee(0.006 + 1e-6); }, false,
+       false},
+      {"a tee of halves whose boss is a micrometre wider", [] { return Tee(0.006); },
+       [] { return Tee(0.006 + 1e-6, 0.06); }, false, false},
+      // A free curve has no parameter both sides share: split otherwise, the booleans judge.
+      {"a tee split through its boss", [] { return Tee(0.006); }, [] { return Tee(0.006, 0.03); }, false, true},
+      {"edges along B-splines beside a hole a micrometre wider", PlateWithEdgesAsSplines,
+       [] {
+         const Shape drill = Shape::fromOcc(
+             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.05, 0.04, -0.01), gp_Dir(0, 0, 1)), 0.01 + 1e-6, 0.04).Shape());
+         return kernel::cut(Box(0, 0, 0, 0.1, 0.08, 0.02), drill).value();
+       },
+       false, false},
   };
   for (const Case& c : cases) ExpectComparison(c);
 }
