@@ -318,7 +318,8 @@ TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
     for (int i = 1; i <= edges.Extent(); ++i) kinds.insert(BRepAdaptor_Curve(TopoDS::Edge(edges(i))).GetType());
     return kinds;
   };
-  ASSERT_GT(edgesOf(Tee(0.006)).count(GeomAbs_BSplineCurve), 0u) << "the boss no longer meets the cylinder along a B-spline";
+  ASSERT_GT(edgesOf(Tee(0.006)).count(GeomAbs_BSplineCurve), 0u)
+      << "the boss no longer meets the cylinder along a B-spline";
   const Shape plate = PlateWithEdgesAsSplines();
   ASSERT_TRUE(BRepCheck_Analyzer(plate.occ()).IsValid());
   ASSERT_EQ(edgesOf(plate).count(GeomAbs_BSplineCurve), edgesOf(plate).size());
@@ -326,8 +327,8 @@ TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
       {"a tee made twice", [] { return Tee(0.006); }, [] { return Tee(0.006); }, true, true},
       {"a tee whose cylinder is fused from two halves", [] { return Tee(0.006); }, [] { return Tee(0.006, 0.06); }, true,
        true},
-      {"edges along B-splines that are the lines and circles", [] { return PlateOfTwoHalves(0.1, 0.0); }, PlateWithEdgesAsSplines,
-       true, true},
+      {"edges along B-splines that are the lines and circles", [] { return PlateOfTwoHalves(0.1, 0.0); },
+       PlateWithEdgesAsSplines, true, true},
       {"edges along B-splines, on a plate split through its hole", [] { return PlateOfTwoHalves(0.05, 0.0); },
        PlateWithEdgesAsSplines, true, true},
       // A micrometre off, the curves are not one, and the booleans judge.
