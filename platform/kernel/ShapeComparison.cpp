@@ -359,9 +359,27 @@ bool readSurface(GeomAbs_SurfaceType kind) {
   }
 }
 
+/// The keys of the edges read so far, each read once though two faces hold it (a free curve's
+/// points along its length cost the most of a boundary's reading).
+class EdgeKeys {
+public:
+  /// The key of edge as this face runs it.
+  std::optional<EdgeKey> of(const TopoDS_Edge& edge) {
+    const int index = m_edges.Add(edge);
+    if (static_cast<std::size_t>(index) > m_keys.size()) m_keys.push_back(edgeKeyOf(edge));
+    std::optional<EdgeKey> key = m_keys[static_cast<std::size_t>(index - 1)];
+    if (key) key->reversed = edge.Orientation() == TopAbs_REVERSED;
+    return key;
+  }
+
+private:
+  TopTools_IndexedMapOfShape m_edges;  // without their orientations
+  std::vector<std::optional<EdgeKey>> m_keys;
+};
+
 /// The key of face; nullopt for a face the match does not read (a surface other than the
 /// elementary ones, or a free edge whose length cannot be found).
-std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin) {
+std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin, EdgeKeys& edgeKeys) {
   const BRepAdaptor_Surface surface(face, Standard_False);
   FaceKey key;
   key.kind = surface.GetType();
@@ -397,7 +415,7 @@ std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin) 
     const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
     if (BRep_Tool::Degenerated(edge)) continue;
     if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) key.bounded = false;
-    std::optional<EdgeKey> edgeKey = edgeKeyOf(edge);
+    std::optional<EdgeKey> edgeKey = edgeKeys.of(edge);
     if (!edgeKey) return std::nullopt;
     key.edges.push_back(*edgeKey);
   }
@@ -498,10 +516,11 @@ std::optional<BoundaryKeys> boundaryKeysOf(const TopoDS_Shape& a, const TopoDS_S
   for (const TopTools_IndexedMapOfShape* faces : {&facesA, &facesB})
     for (int i = 1; i <= faces->Extent(); ++i)
       if (!readSurface(BRepAdaptor_Surface(TopoDS::Face((*faces)(i)), Standard_False).GetType())) return std::nullopt;
+  EdgeKeys edgeKeys;
   const auto keysOf = [&](const TopTools_IndexedMapOfShape& faces, std::vector<FaceKey>& keys) {
     keys.reserve(static_cast<std::size_t>(faces.Extent()));
     for (int i = 1; i <= faces.Extent(); ++i) {
-      std::optional<FaceKey> key = faceKeyOf(TopoDS::Face(faces(i)), origin);
+      std::optional<FaceKey> key = faceKeyOf(TopoDS::Face(faces(i)), origin, edgeKeys);
       if (!key) return false;
       keys.push_back(std::move(*key));
     }
