@@ -54,11 +54,13 @@ struct HandBack {
 /// Rehearses body in a child process within the time limit, then, when the rehearsal ended
 /// well, runs it here as runBounded does. A rehearsal that crashes, runs past the limit or
 /// fails ends the operation with an error, and body does not run here at all. With handBack,
-/// a result that shares no face, edge or vertex with the input, and whose history names only
-/// its own shapes, comes back from the child instead: nothing here holds on to the child's
-/// shapes, so the copy stands for them, and body does not run here either. Any other result
-/// (one that keeps some of the input as it was) is made here again, so that it holds the
-/// input's own shapes.
+/// the result comes back from the child instead, with its history, and body does not run here
+/// either: a copy of what the result made, around the input's own shapes wherever it keeps
+/// them. What the operation changed in place in the input's shapes (a tolerance widened, a
+/// curve added to an edge) is made in the input here too. A result that the copy cannot stand
+/// for is made here again: one that places a shape of the input anew, one whose history keeps
+/// a shape both removed and changed while the input was changed in place, or an input changed
+/// otherwise (a face given another surface, a vertex other points on its edges).
 std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
                                   const HandBack* handBack = nullptr);
 

@@ -226,6 +226,50 @@ std::vector<std::vector<std::uint64_t>> fingerprintsOf(const TopTools_IndexedMap
     return out;
 }
 
+/// The kind of each of an edge's curves, in their order, and the range of each that has one, to
+/// the bit: a null 3-D curve's range (a degenerated edge's) does not go through the binary
+/// format.
+std::vector<std::uint64_t> curvesOf(const TopoDS_Shape& shape) {
+    std::vector<std::uint64_t> out;
+    const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(shape.TShape());
+    if (edge.IsNull()) return out;
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+        const Handle(BRep_CurveRepresentation)& representation = it.Value();
+        out.push_back(representation->IsCurve3D()                 ? 1
+                      : representation->IsCurveOnClosedSurface() ? 3
+                      : representation->IsCurveOnSurface()       ? 2
+                      : representation->IsRegularity()           ? 4
+                                                                  : 5);
+        if (const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(representation); !curve.IsNull())
+            for (const double value : {curve->First(), curve->Last()}) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &value, sizeof bits);
+                out.push_back(bits);
+            }
+    }
+    return out;
+}
+
+/// The points a vertex holds on curves and surfaces, and their parameters: what a change of its
+/// tolerance alone leaves as it was.
+std::vector<std::uint64_t> pointsOf(const TopoDS_Shape& shape) {
+    std::vector<std::uint64_t> out;
+    const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(shape.TShape());
+    if (vertex.IsNull()) return out;
+    const auto real = [&](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        out.push_back(bits);
+    };
+    for (BRep_ListIteratorOfListOfPointRepresentation it(vertex->Points()); it.More(); it.Next()) {
+        const Handle(BRep_PointRepresentation)& point = it.Value();
+        out.push_back(reinterpret_cast<std::uintptr_t>(point.get()));
+        real(point->Parameter());
+        if (point->IsPointOnSurface()) real(point->Parameter2());
+    }
+    return out;
+}
+
 /// The geometry a face or an edge refers to: its surface, or its curves and the surfaces of its
 /// curves on surfaces.
 template <class Visit>
@@ -269,8 +313,7 @@ std::vector<const Standard_Transient*> distinctGeometry(const TopTools_IndexedMa
 /// The result's geometry that is the input's own: the position of each among the result's
 /// distinct geometry and among the input's.
 std::vector<std::pair<std::size_t, std::size_t>> sharedGeometry(const TopTools_IndexedMapOfShape& made,
-                                                                const TopTools_IndexedMapOfShape& inputs) {
-    const std::vector<const Standard_Transient*> own = distinctGeometry(inputs);
+                                                                const std::vector<const Standard_Transient*>& own) {
     std::unordered_map<const Standard_Transient*, std::size_t> position;
     for (std::size_t k = 0; k < own.size(); ++k) position.emplace(own[k], k);
     std::vector<std::pair<std::size_t, std::size_t>> out;
@@ -330,8 +373,8 @@ std::vector<const TopLoc_Datum3D*> distinctDatums(const TopoDS_Shape& root) {
 
 /// The result's location datums that are the input's own: the position of each among the
 /// result's distinct datums and among the input's.
-std::vector<std::pair<std::size_t, std::size_t>> sharedDatums(const TopoDS_Shape& made, const TopoDS_Shape& input) {
-    const std::vector<const TopLoc_Datum3D*> own = distinctDatums(input);
+std::vector<std::pair<std::size_t, std::size_t>> sharedDatums(const TopoDS_Shape& made,
+                                                              const std::vector<const TopLoc_Datum3D*>& own) {
     std::unordered_map<const TopLoc_Datum3D*, std::size_t> position;
     for (std::size_t k = 0; k < own.size(); ++k) position.emplace(own[k], k);
     std::vector<std::pair<std::size_t, std::size_t>> out;
@@ -417,16 +460,80 @@ TopoDS_Shape compoundOf(const std::vector<Shape>& shapes) {
     return compound;
 }
 
+/// The input of a rehearsal as it was before its operation ran in the child: the index of its
+/// shapes, their fingerprints and the points of its vertices, and its distinct geometry and
+/// location datums in the order the parent, which never ran the operation, meets them. They
+/// are held, so that none is freed and its address taken again while the operation runs.
+struct InputBefore {
+    TopTools_IndexedMapOfShape inputs;
+    std::vector<std::vector<std::uint64_t>> fingerprints;
+    std::vector<std::vector<std::uint64_t>> points;
+    std::vector<Handle(Standard_Transient)> geometry;
+    std::vector<Handle(TopLoc_Datum3D)> datums;
+
+    explicit InputBefore(const TopoDS_Shape& input) {
+        TopExp::MapShapes(input, inputs);
+        fingerprints = fingerprintsOf(inputs);
+        for (int i = 1; i <= inputs.Extent(); ++i) points.push_back(pointsOf(inputs(i)));
+        for (const Standard_Transient* g : distinctGeometry(inputs))
+            geometry.emplace_back(const_cast<Standard_Transient*>(g));
+        for (const TopLoc_Datum3D* d : distinctDatums(input)) datums.emplace_back(const_cast<TopLoc_Datum3D*>(d));
+    }
+
+    std::vector<const Standard_Transient*> geometryList() const {
+        std::vector<const Standard_Transient*> out;
+        for (const Handle(Standard_Transient)& g : geometry) out.push_back(g.get());
+        return out;
+    }
+    std::vector<const TopLoc_Datum3D*> datumList() const {
+        std::vector<const TopLoc_Datum3D*> out;
+        for (const Handle(TopLoc_Datum3D)& d : datums) out.push_back(d.get());
+        return out;
+    }
+};
+
+/// Fingerprint positions: the TShape's number of children and its flags, and a face's
+/// tolerance.
+constexpr std::size_t kChildrenAt = 1;
+constexpr std::size_t kFlagsAt = 2;
+constexpr std::size_t kFaceToleranceAt = 3;
+
+/// Whether the parent can make the change the operation made in place to the input's shape
+/// from the child's copy of it: a vertex's tolerance and point (its points on curves and
+/// surfaces as they were), an edge's tolerance, flags and curves, a face's tolerance; the
+/// shape's children and flags as they were.
+bool takesInPlaceChange(const TopoDS_Shape& shape, const std::vector<std::uint64_t>& before,
+                        const std::vector<std::uint64_t>& pointsBefore) {
+    const std::vector<std::uint64_t> now = fingerprintOf(shape);
+    if (now.size() <= kFlagsAt || before.size() <= kFlagsAt || now[kChildrenAt] != before[kChildrenAt] ||
+        now[kFlagsAt] != before[kFlagsAt])
+        return false;
+    switch (shape.ShapeType()) {
+    case TopAbs_VERTEX: return pointsOf(shape) == pointsBefore;
+    // An edge's curves are taken over whole, however many it holds now.
+    case TopAbs_EDGE: return true;
+    case TopAbs_FACE:
+        if (now.size() != before.size()) return false;
+        for (std::size_t k = 0; k < now.size(); ++k)
+            if (k != kFaceToleranceAt && now[k] != before[k]) return false;
+        return true;
+    default: return false;
+    }
+}
+
 /// The child's report of the result back.take() gives: the history of each of the input's
 /// shapes (its index in inputs; whether it was removed; the indices and orientations of its
 /// modified and generated shapes among the result's), the shapes the result keeps of the input
 /// (the index of each among the result's and among the input's), the location datums the result
-/// shares with the input, then the result and the shapes its history names outside it in the
-/// binary format; the shapes of those are indexed after the result's. None, for a result that
-/// keeps some of the input, when the operation changed a shape of the input in place (the
-/// parent's own shapes would not hold the change); and whenever the history names a null shape.
-std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs,
-                                      const std::vector<std::vector<std::uint64_t>>& fingerprints) {
+/// shares with the input, the shapes of the input the operation changed in place (the index of
+/// each among the result's and among the input's), then the result, the shapes its history
+/// names outside it and the input's changed shapes it does not hold in the binary format; the
+/// shapes of those are indexed after the result's. A result that keeps some of the input
+/// carries the changes the operation made in place to the input's shapes, so that the parent's
+/// own shapes hold them as they would had it run the operation. None when it made one the
+/// parent cannot take over (takesInPlaceChange), and whenever the history names a null shape.
+std::optional<std::string> handedBack(const detail::HandBack& back, const InputBefore& before) {
+    const TopTools_IndexedMapOfShape& inputs = before.inputs;
     const auto [shape, history] = back.take();
     if (shape.isNull()) return std::nullopt;
     // The shapes the history names outside the result go with it, after it, sharing what they
@@ -447,17 +554,33 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     }
     std::unordered_set<const TopoDS_TShape*> own;
     for (int i = 1; i <= inputs.Extent(); ++i) own.insert(inputs(i).TShape().get());
+    const auto keptOf = [&](std::vector<std::pair<int, int>>& kept) {
+        kept.clear();
+        for (int j = 1; j <= made.Extent(); ++j) {
+            if (const int i = inputs.FindIndex(made(j)); i != 0) kept.emplace_back(j, i);
+            // A shape of the input placed anew would come back as a copy.
+            else if (own.count(made(j).TShape().get()) != 0) return false;
+        }
+        return true;
+    };
     std::vector<std::pair<int, int>> kept;
-    for (int j = 1; j <= made.Extent(); ++j) {
-        if (const int i = inputs.FindIndex(made(j)); i != 0) kept.emplace_back(j, i);
-        // A shape of the input placed anew would come back as a copy.
-        else if (own.count(made(j).TShape().get()) != 0) return std::nullopt;
-    }
+    if (!keptOf(kept)) return std::nullopt;
+    // The input stays the parent's: where the operation changed its shapes in place, the run
+    // there would change them too, and whatever is made from the input later with them. The
+    // changed shapes go with the result, those it does not hold after everything else.
+    std::vector<int> changed;
+    std::vector<TopoDS_Shape> extra;
     if (!kept.empty()) {
-        // The input stays the parent's: had the operation changed any of its shapes in place,
-        // the run here would change them too, and whatever is made from the input later with them.
-        for (int i = 1; i <= inputs.Extent(); ++i)
-            if (fingerprintOf(inputs(i)) != fingerprints[static_cast<std::size_t>(i - 1)]) return std::nullopt;
+        for (int i = 1; i <= inputs.Extent(); ++i) {
+            const std::size_t at = static_cast<std::size_t>(i - 1);
+            if (fingerprintOf(inputs(i)) == before.fingerprints[at]) continue;
+            if (!takesInPlaceChange(inputs(i), before.fingerprints[at], before.points[at])) return std::nullopt;
+            changed.push_back(i);
+            if (made.Contains(inputs(i))) continue;
+            extra.push_back(inputs(i));
+            TopExp::MapShapes(inputs(i), made);
+        }
+        if (!extra.empty() && !keptOf(kept)) return std::nullopt;
     }
     std::vector<std::string> lines;
     const auto add = [&](const std::vector<Shape>& images, std::string& line) {
@@ -482,6 +605,10 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
         const std::vector<Shape> modified = history.modified(original);
         const std::vector<Shape> generated = history.generated(original);
         if (!removed && modified.empty() && generated.empty()) continue;
+        // A shape removed that the history also holds as modified or generated cannot be
+        // recorded so there: the record would drop one of the two, and the parent would find
+        // other images than a run of its own finds.
+        if (removed && !changed.empty() && (!modified.empty() || !generated.empty())) return std::nullopt;
         std::string line = std::to_string(i) + (removed ? " 1" : " 0");
         if (!add(modified, line) || !add(generated, line)) return std::nullopt;
         lines.push_back(std::move(line));
@@ -492,16 +619,27 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     report << kept.size() << "\n";
     for (const auto& [j, i] : kept) report << j << " " << i << "\n";
     // The geometry the new shapes share with the input is the input's own here too.
-    const auto geometry = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedGeometry(made, inputs);
+    const auto geometry =
+        kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedGeometry(made, before.geometryList());
     report << (kept.empty() ? 0 : distinctGeometry(made).size()) << " " << geometry.size() << "\n";
     for (const auto& [m, k] : geometry) report << m << " " << k << "\n";
     std::vector<Shape> written{shape};
     for (const TopoDS_Shape& image : outside) written.push_back(Shape::fromOcc(image));
+    for (const TopoDS_Shape& shape : extra) written.push_back(Shape::fromOcc(shape));
     const TopoDS_Shape all = compoundOf(written);
-    const auto datums = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedDatums(all, back.input.occ());
+    const auto datums =
+        kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedDatums(all, before.datumList());
     report << (kept.empty() ? 0 : distinctDatums(all).size()) << " " << datums.size() << "\n";
     for (const auto& [m, k] : datums) report << m << " " << k << "\n";
-    report << outside.size() << "\n";
+    report << changed.size() << "\n";
+    for (const int i : changed) {
+        report << made.FindIndex(inputs(i)) << " " << i;
+        const std::vector<std::uint64_t> ranges = curvesOf(inputs(i));
+        report << " " << ranges.size();
+        for (const std::uint64_t bits : ranges) report << " " << bits;
+        report << "\n";
+    }
+    report << outside.size() + extra.size() << "\n";
     if (!writeBinaryShapes(written, report)) return std::nullopt;
     return report.str();
 }
@@ -664,6 +802,56 @@ private:
     TopTools_DataMapOfShapeShape m_done;
 };
 
+/// Gives the copy of an edge's curves the ranges the child's edge has (curvesOf); false when the
+/// copy does not hold curves of the same kinds in the same order.
+bool setRanges(const TopoDS_Shape& copy, const std::vector<std::uint64_t>& ranges) {
+    const std::vector<std::uint64_t> own = curvesOf(copy);
+    if (own.size() != ranges.size()) return false;
+    const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(copy.TShape());
+    if (edge.IsNull()) return true;
+    std::size_t k = 0;
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->ChangeCurves()); it.More(); it.Next()) {
+        if (own[k] != ranges[k]) return false;
+        ++k;
+        const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(it.Value());
+        if (curve.IsNull()) continue;
+        double first = 0.0;
+        double last = 0.0;
+        std::memcpy(&first, &ranges[k], sizeof first);
+        std::memcpy(&last, &ranges[k + 1], sizeof last);
+        k += 2;
+        const double firstNow = curve->First();
+        const double lastNow = curve->Last();
+        if (std::memcmp(&first, &firstNow, sizeof first) != 0 || std::memcmp(&last, &lastNow, sizeof last) != 0)
+            curve->SetRange(first, last);
+    }
+    return true;
+}
+
+/// Makes in place the change the child's operation made to the input's shape, from the child's
+/// copy of it (its geometry the input's own where it shares it): what takesInPlaceChange lets
+/// through.
+void takeInPlaceChange(const TopoDS_Shape& copy, const TopoDS_Shape& shape) {
+    const Handle(TopoDS_TShape)& from = copy.TShape();
+    const Handle(TopoDS_TShape)& to = shape.TShape();
+    if (const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(to); !vertex.IsNull()) {
+        const Handle(BRep_TVertex) changed = Handle(BRep_TVertex)::DownCast(from);
+        vertex->Tolerance(changed->Tolerance());
+        vertex->Pnt(changed->Pnt());
+    } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(to); !edge.IsNull()) {
+        const Handle(BRep_TEdge) changed = Handle(BRep_TEdge)::DownCast(from);
+        edge->Tolerance(changed->Tolerance());
+        edge->SameParameter(changed->SameParameter());
+        edge->SameRange(changed->SameRange());
+        edge->Degenerated(changed->Degenerated());
+        edge->ChangeCurves() = changed->Curves();
+    } else if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(to); !face.IsNull()) {
+        face->Tolerance(Handle(BRep_TFace)::DownCast(from)->Tolerance());
+    }
+    // As the kernel's builder marks a shape it changes (which leaves it to be checked again).
+    to->Modified(Standard_True);
+}
+
 /// Gives back.give() the result and history of the child's report; false (and nothing given)
 /// when the report does not hold them whole.
 bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
@@ -717,6 +905,18 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
         std::vector<std::pair<std::size_t, std::size_t>> sharedLocations(sharedDatumCount);
         for (auto& [m, k] : sharedLocations)
             if (!(in >> m >> k)) return false;
+        std::size_t changedCount = 0;
+        if (!(in >> changedCount) || changedCount > report.size()) return false;
+        std::vector<std::pair<int, int>> changed(changedCount);
+        std::vector<std::vector<std::uint64_t>> ranges(changedCount);
+        for (std::size_t c = 0; c < changedCount; ++c) {
+            auto& [j, i] = changed[c];
+            std::size_t n = 0;
+            if (!(in >> j >> i >> n) || i < 1 || i > inputs.Extent() || n > report.size()) return false;
+            ranges[c].resize(n);
+            for (std::uint64_t& bits : ranges[c])
+                if (!(in >> bits)) return false;
+        }
         std::size_t outsideCount = 0;
         if (!(in >> outsideCount) || outsideCount > report.size()) return false;
         if (in.get() != '\n') return false;
@@ -738,6 +938,13 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
         for (const auto& [j, i] : kept) {
             if (j < 1 || j > made.Extent() || made(j).ShapeType() != inputs(i).ShapeType()) return false;
             rebuilt.keep(made(j), inputs(i));
+        }
+        for (std::size_t c = 0; c < changed.size(); ++c) {
+            const auto& [j, i] = changed[c];
+            if (kept.empty() || j < 1 || j > made.Extent() || made(j).ShapeType() != inputs(i).ShapeType() ||
+                std::find(kept.begin(), kept.end(), std::make_pair(j, i)) == kept.end() ||
+                !setRanges(made(j), ranges[c]))
+                return false;
         }
         const TopoDS_Shape shape = kept.empty() ? shapes->front().occ() : rebuilt.of(shapes->front().occ());
         if (!kept.empty()) {
@@ -761,6 +968,8 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
                 history->AddGenerated(original, rebuilt.of(made(image.index)).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
             }
         }
+        // Only now that all of it is taken: the changes the operation made in place to the input.
+        for (const auto& [j, i] : changed) takeInPlaceChange(made(j), inputs(i));
         back.give(Shape::fromOcc(shape), ShapeHistory::fromOcc(history));
         return true;
     } catch (const Standard_Failure&) {
@@ -778,13 +987,9 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
     std::optional<std::string> result;
     // The input's shapes are indexed before the operation runs: the index here is the one the
     // parent, which never ran it, finds.
-    TopTools_IndexedMapOfShape inputs;
-    std::vector<std::vector<std::uint64_t>> fingerprints;
+    std::optional<InputBefore> before;
     try {
-        if (handBack != nullptr) {
-            TopExp::MapShapes(handBack->input.occ(), inputs);
-            fingerprints = fingerprintsOf(inputs);
-        }
+        if (handBack != nullptr) before.emplace(handBack->input.occ());
         failure = runWithin(operation, window, body);
     } catch (const detail::RehearsalFailed& failed) {
         failure = failed.error;
@@ -794,7 +999,7 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
     // A result that cannot be handed back is made again in the parent.
     if (!failure && handBack != nullptr) {
         try {
-            result = handedBack(*handBack, inputs, fingerprints);
+            result = handedBack(*handBack, *before);
         } catch (...) {
             result.reset();
         }

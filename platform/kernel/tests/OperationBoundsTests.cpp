@@ -26,6 +26,13 @@
 #include <BRepTools_History.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <gp_Pln.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom_Plane.hxx>
+#include <BRep_ListOfCurveRepresentation.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_GCurve.hxx>
+#include <BRep_TEdge.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <Message_ProgressRange.hxx>
@@ -700,22 +707,103 @@ TEST(OperationBoundsTest, AResultOfShapesWithLocationsOfTheirOwnComesBackLikeThe
   }
 }
 
-TEST(OperationBoundsTest, AResultWhoseKeptShapesTheOperationChangedInPlaceIsMadeHereAgain) {
-  const kernel::Shape input = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value();
-  int ranHere = 0;
-  kernel::ShapeHistory history;
-  auto made = kernel::detail::rehearsedHandingBack(
-      "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
-        ++ranHere;
-        // The kernel's algorithms may widen the tolerance of a shape they keep.
-        BRep_Builder().UpdateVertex(TopoDS::Vertex(kernel::Topology(input).vertices().front().occ()), 1e-3);
-        history = kernel::ShapeHistory();
-        return input;
-      });
-  ASSERT_TRUE(made) << made.error().message;
-  EXPECT_EQ(ranHere, 1);
-  EXPECT_TRUE(made->isSame(input));
-  EXPECT_NEAR(BRep_Tool::Tolerance(TopoDS::Vertex(kernel::Topology(*made).vertices().front().occ())), 1e-3, 1e-12);
+/// The curves of an edge, each as its kind and range, in their order.
+std::vector<std::pair<std::string, std::pair<double, double>>> curvesOfEdge(const kernel::Shape& edge) {
+  std::vector<std::pair<std::string, std::pair<double, double>>> out;
+  const Handle(BRep_TEdge) tedge = Handle(BRep_TEdge)::DownCast(edge.occ().TShape());
+  for (BRep_ListIteratorOfListOfCurveRepresentation it(tedge->Curves()); it.More(); it.Next()) {
+    const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(it.Value());
+    out.push_back({it.Value()->DynamicType()->Name(),
+                   curve.IsNull() ? std::make_pair(0.0, 0.0) : std::make_pair(curve->First(), curve->Last())});
+  }
+  return out;
+}
+
+TEST(OperationBoundsTest, ChangesAnOperationMadeInPlaceToTheShapesItKeepsComeBackWithItsResult) {
+  // A cone to a point: its side has a seam and, at the apex, a degenerated edge without a 3-D
+  // curve.
+  const auto cone = [] { return kernel::makeCone({{0, 0, 0}, {0, 0, 1}}, 1, 1, 0).value(); };
+  const auto degenerated = [](const kernel::Shape& solid) {
+    for (const kernel::Shape& edge : kernel::Topology(solid).edges())
+      if (BRep_Tool::Degenerated(TopoDS::Edge(edge.occ()))) return edge;
+    return kernel::Shape();
+  };
+  const auto seam = [](const kernel::Shape& solid) {
+    for (const kernel::Shape& edge : kernel::Topology(solid).edges())
+      if (!BRep_Tool::Degenerated(TopoDS::Edge(edge.occ())) && kernel::Topology(solid).facesOfEdge(edge).size() == 1)
+        return edge;
+    return kernel::Shape();
+  };
+  const auto side = [](const kernel::Shape& solid) {
+    for (const kernel::Shape& face : kernel::Topology(solid).faces())
+      if (kernel::surfaceInfo(face).value().kind == kernel::SurfaceKind::Cone) return face;
+    return kernel::Shape();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const kernel::Shape&)> change;  ///< made in place to the input
+    bool handedBack;  ///< whether the parent takes the change over rather than run again
+  };
+  const Case cases[] = {
+      {"a vertex's tolerance widened",
+       [](const kernel::Shape& solid) {
+         BRep_Builder().UpdateVertex(TopoDS::Vertex(kernel::Topology(solid).vertices().front().occ()), 1e-3);
+       },
+       true},
+      {"an edge's tolerance widened",
+       [&](const kernel::Shape& solid) { BRep_Builder().UpdateEdge(TopoDS::Edge(seam(solid).occ()), 1e-4); }, true},
+      // The range of a curve the edge does not have goes through no copy of the edge.
+      {"a degenerated edge's range changed",
+       [&](const kernel::Shape& solid) { BRep_Builder().Range(TopoDS::Edge(degenerated(solid).occ()), 0.5, 2.0); },
+       true},
+      {"a curve on a new surface added to an edge",
+       [&](const kernel::Shape& solid) {
+         const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)));
+         const TopoDS_Edge edge = TopoDS::Edge(seam(solid).occ());
+         double first = 0.0, last = 0.0;
+         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+         BRep_Builder().UpdateEdge(edge, GeomProjLib::Curve2d(curve, first, last, plane), plane, TopLoc_Location(), 1e-7);
+       },
+       true},
+      {"a face given a surface of its own",
+       [&](const kernel::Shape& solid) {
+         const TopoDS_Face face = TopoDS::Face(side(solid).occ());
+         BRep_Builder().UpdateFace(face, Handle(Geom_Surface)::DownCast(BRep_Tool::Surface(face)->Copy()), TopLoc_Location(),
+                                   1e-7);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What the change makes of a cone of its own, here: what the input must hold afterwards.
+    const kernel::Shape expected = cone();
+    c.change(expected);
+    const kernel::Shape input = cone();
+    int ranHere = 0;
+    kernel::ShapeHistory history;
+    auto made = kernel::detail::rehearsedHandingBack(
+        "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+          ++ranHere;
+          c.change(input);
+          history = kernel::ShapeHistory();
+          return input;
+        });
+    ASSERT_TRUE(made) << made.error().message;
+    EXPECT_EQ(ranHere, c.handedBack ? 0 : 1);
+    EXPECT_TRUE(made->isSame(input));
+    // Shape for shape, the input holds the change as the run here makes it, and only once.
+    const kernel::Topology got(input), want(expected);
+    ASSERT_EQ(got.vertices().size(), want.vertices().size());
+    for (std::size_t k = 0; k < got.vertices().size(); ++k)
+      EXPECT_EQ(BRep_Tool::Tolerance(TopoDS::Vertex(got.vertices()[k].occ())),
+                BRep_Tool::Tolerance(TopoDS::Vertex(want.vertices()[k].occ())));
+    ASSERT_EQ(got.edges().size(), want.edges().size());
+    for (std::size_t k = 0; k < got.edges().size(); ++k) {
+      EXPECT_EQ(BRep_Tool::Tolerance(TopoDS::Edge(got.edges()[k].occ())), BRep_Tool::Tolerance(TopoDS::Edge(want.edges()[k].occ())));
+      EXPECT_EQ(curvesOfEdge(got.edges()[k]), curvesOfEdge(want.edges()[k]));
+    }
+    EXPECT_TRUE(kernel::checkValidity(input)) << kernel::checkValidity(input).error().message;
+  }
 }
 
 TEST(OperationBoundsTest, TheStateOfAShapeChangesWithWhatIsMendedInItInPlaceAndWithNothingElse) {
