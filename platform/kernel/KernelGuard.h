@@ -165,6 +165,16 @@ Result<Shape> rehearsedHandingBack(const char* operation, const Shape& input, Sh
 /// geometry have not been seen to on such a shape.
 bool onlyPlanarFaces(const Shape& shape);
 
+/// Whether an operation may run its loops on the kernel's pool of threads: in a rehearsal's
+/// child process, where nothing else runs beside it, and only where no thread of the pool has
+/// run yet in the process it was forked from. A child gets none of its parent's threads, so a
+/// loop would wait for ever on those of a pool that has started. The operation says so first
+/// (kernelPoolRuns).
+bool poolFreeInRehearsal();
+/// Tells the kernel that an operation is about to run its loops on the pool's threads in this
+/// process: the rehearsals forked from it afterwards keep to one thread.
+void kernelPoolRuns();
+
 /// rehearsed() for an operation on input, bounded() when input has only planar faces: a
 /// rehearsal about doubles what an operation costs, and on planar bodies (machined parts
 /// without holes or rounds) chamfers and the merging and deletion of faces run many times.

@@ -72,6 +72,9 @@ std::atomic<unsigned long> g_rehearsed{0};
 bool g_inRehearsal = false;
 /// How many KernelThreadBeside live.
 std::atomic<int> g_threadsBeside{0};
+/// Set once a loop has run on the kernel's pool of threads in this process (or the one it was
+/// forked from).
+std::atomic<bool> g_poolRan{false};
 
 std::optional<Clock::time_point> budgetDeadline() {
     const std::lock_guard<std::mutex> lock(g_budgetMutex);
@@ -1086,6 +1089,10 @@ unsigned long operationsStopped() { return g_stopped.load(); }
 unsigned long operationsRehearsed() { return g_rehearsed.load(); }
 
 namespace detail {
+
+bool poolFreeInRehearsal() { return g_inRehearsal && !g_poolRan.load(); }
+
+void kernelPoolRuns() { g_poolRan = true; }
 
 bool onlyPlanarFaces(const Shape& shape) {
     if (shape.isNull()) return false;

@@ -165,6 +165,7 @@ Result<std::pair<double, double>> differenceVolumes(const TopoDS_Shape& a, const
   arguments.Append(b);
   BOPAlgo_PaveFiller intersection;
   intersection.SetArguments(arguments);
+  detail::kernelPoolRuns();
   intersection.SetRunParallel(Standard_True);
   intersection.Perform();
   if (intersection.HasErrors())

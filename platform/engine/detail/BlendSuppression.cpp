@@ -220,7 +220,12 @@ private:
         TopTools_ListOfShape list;
         for (const kernel::Shape& face : m_faces) list.Append(face.occ());
         defeaturing.AddFacesToRemove(list);
-        defeaturing.SetRunParallel(Standard_False);
+        // In a rehearsal's child the defeaturing runs alone, and its loops take the kernel's
+        // threads; in the program itself it keeps to one, so that the children forked from it
+        // later can take them.
+        const bool parallel = kernel::detail::poolFreeInRehearsal();
+        if (parallel) kernel::detail::kernelPoolRuns();
+        defeaturing.SetRunParallel(parallel);
         defeaturing.SetToFillHistory(Standard_True);
         defeaturing.Build(range);
         const kernel::Error failed{kernel::ErrorCode::OperationFailed, "the blends cannot be taken out"};

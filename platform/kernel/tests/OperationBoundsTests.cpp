@@ -26,6 +26,8 @@
 #include <BRepTools_History.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <atomic>
+#include <OSD_Parallel.hxx>
 #include <gp_Pln.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_Plane.hxx>
@@ -804,6 +806,28 @@ TEST(OperationBoundsTest, ChangesAnOperationMadeInPlaceToTheShapesItKeepsComeBac
     }
     EXPECT_TRUE(kernel::checkValidity(input)) << kernel::checkValidity(input).error().message;
   }
+}
+
+TEST(OperationBoundsTest, OnceThePoolHasRunInTheProgramARehearsalKeepsItsLoopsToOneThread) {
+  // The pool's threads start here; a child forked afterwards has none of them.
+  kernel::detail::kernelPoolRuns();
+  std::atomic<int> done{0};
+  OSD_Parallel::For(0, 16, [&](int) { ++done; });
+  ASSERT_EQ(done.load(), 16);
+  EXPECT_FALSE(kernel::detail::poolFreeInRehearsal()) << "the program itself keeps to one thread";
+  // A loop in the child that waited on the pool's threads would run until the limit stopped it.
+  const kernel::OperationTimeLimitWithin limit(5.0);
+  const kernel::Shape input = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value();
+  int ranHere = 0;
+  const auto counted = kernel::detail::rehearsedUnlessPlanar<int>("face deletion", input, [&](const Message_ProgressRange&) -> kernel::Result<int> {
+    ++ranHere;
+    std::atomic<int> items{0};
+    OSD_Parallel::For(0, 16, [&](int) { ++items; }, /*isForceSingleThreadExecution=*/!kernel::detail::poolFreeInRehearsal());
+    return items.load();
+  });
+  ASSERT_TRUE(counted) << counted.error().message;
+  EXPECT_EQ(*counted, 16);
+  EXPECT_EQ(ranHere, 1) << "rehearsed in a child, then run here";
 }
 
 TEST(OperationBoundsTest, TheStateOfAShapeChangesWithWhatIsMendedInItInPlaceAndWithNothingElse) {
