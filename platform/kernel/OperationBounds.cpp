@@ -7,6 +7,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
+#include <OSD_ThreadPool.hxx>
 #include <BRep_Tool.hxx>
 #include <BRep_CurveOn2Surfaces.hxx>
 #include <BRep_CurveOnClosedSurface.hxx>
@@ -1090,7 +1091,12 @@ unsigned long operationsRehearsed() { return g_rehearsed.load(); }
 
 namespace detail {
 
-bool poolFreeInRehearsal() { return g_inRehearsal && !g_poolRan.load(); }
+bool poolFreeInRehearsal() {
+    if (!g_inRehearsal || g_poolRan.load()) return false;
+    // On a busy machine the pool's threads would only wait on one another and on the others.
+    const std::optional<double> free = processorsFree(/*runningNow=*/true);
+    return free && *free >= static_cast<double>(OSD_ThreadPool::DefaultPool()->NbThreads() - 1);
+}
 
 void kernelPoolRuns() { g_poolRan = true; }
 
