@@ -168,9 +168,8 @@ bool onlyPlanarFaces(const Shape& shape);
 /// Whether an operation may run its loops on the kernel's pool of threads: in a rehearsal's
 /// child process, where nothing else runs beside it, while the load leaves processors free for
 /// the pool's threads, and only where no thread of the pool has run yet in the process it was
-/// forked from. A child gets none of its parent's threads, so a
-/// loop would wait for ever on those of a pool that has started. The operation says so first
-/// (kernelPoolRuns).
+/// forked from. A child gets none of its parent's threads, so a loop would wait for ever on
+/// those of a pool that has started. The operation says so first (kernelPoolRuns).
 bool poolFreeInRehearsal();
 /// Tells the kernel that an operation is about to run its loops on the pool's threads in this
 /// process: the rehearsals forked from it afterwards keep to one thread.
