@@ -7,6 +7,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
+#include <OSD_Parallel.hxx>
 #include <OSD_ThreadPool.hxx>
 #include <BRep_Tool.hxx>
 #include <BRep_CurveOn2Surfaces.hxx>
@@ -76,6 +77,31 @@ std::atomic<int> g_threadsBeside{0};
 /// Set once a loop has run on the kernel's pool of threads in this process (or the one it was
 /// forked from).
 std::atomic<bool> g_poolRan{false};
+
+/// How many threads the kernel's pool holds at most: the comparison's intersection of two
+/// solids, and the blend suppression's defeaturing in its child process, run their loops on it.
+/// Beyond a few, the workers wait on one another more than they gain (the kernel's allocator
+/// and its handlers of failures share locks): on a part of 264 faces against its rebuild of
+/// 371, the intersection took 6.6 s on four threads where fifteen took 10 to 11 s and one took
+/// 8 to 9 s; on a part whose cost lies in a few hard pairs of faces, four took 2.1 to 2.5 s and
+/// fifteen 1.9 to 2.2 s.
+constexpr int kPoolThreads = 4;
+
+/// The kernel's parallel loops run on its own pool of kPoolThreads threads at most. The pool's
+/// size is set where it is first asked for (the kernel's validity check asks for it even where
+/// it runs on one thread), so it is set as the library is loaded, before anything runs; its
+/// threads start where a loop first needs them.
+struct FewKernelThreads {
+    FewKernelThreads() {
+        try {
+            OSD_Parallel::SetUseOcctThreads(true);
+            OSD_ThreadPool::DefaultPool(std::min(kPoolThreads, OSD_Parallel::NbLogicalProcessors()));
+        } catch (const Standard_Failure&) {
+            // Without its own pool the kernel runs its loops as it would have.
+        }
+    }
+};
+const FewKernelThreads kFewKernelThreads;
 
 std::optional<Clock::time_point> budgetDeadline() {
     const std::lock_guard<std::mutex> lock(g_budgetMutex);

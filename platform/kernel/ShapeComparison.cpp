@@ -17,9 +17,6 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <OSD_Parallel.hxx>
-#include <OSD_ThreadPool.hxx>
-#include <Standard_Failure.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -132,29 +129,6 @@ double volumeLeft(const TopoDS_Shape& left, const gp_Pnt& origin) {
   // A sliver turned inside out integrates to a negative volume: what is left is its size.
   return std::fabs(props.Mass());
 }
-
-/// How many threads the intersection of the two solids runs on at most. Beyond a few, its
-/// workers wait on one another more than they gain (the kernel's allocator and its handlers of
-/// failures share locks): on a part of 264 faces against its rebuild of 371, four threads took
-/// 6.6 s where fifteen took 10 to 11 s and one took 8 to 9 s; on a part whose cost lies in a
-/// few hard pairs of faces, four took 2.1 to 2.5 s and fifteen 1.9 to 2.2 s.
-constexpr int kIntersectionThreads = 4;
-
-/// The kernel's parallel loops run on its own pool of kIntersectionThreads threads at most.
-/// The pool's size is set where it is first asked for (the kernel's validity check asks for it
-/// even where it runs on one thread), so it is set as the library is loaded, before anything
-/// runs; its threads start where a loop first needs them.
-struct FewKernelThreads {
-  FewKernelThreads() {
-    try {
-      OSD_Parallel::SetUseOcctThreads(true);
-      OSD_ThreadPool::DefaultPool(std::min(kIntersectionThreads, OSD_Parallel::NbLogicalProcessors()));
-    } catch (const Standard_Failure&) {
-      // Without its own pool the kernel runs its loops as it would have.
-    }
-  }
-};
-const FewKernelThreads kFewKernelThreads;
 
 /// The volumes of a minus b and of b minus a. Both differences come from one intersection of
 /// the two, which is most of their cost: two solids that are nearly one another meet on
