@@ -623,6 +623,37 @@ private:
         return run;
     }
 
+    /// The chains taken out of the current solid by filling in their wedges one after the
+    /// other, and the time that took; none unless each chain is one flat chamfer whose wedge
+    /// fills in and the fills together change the volume as the step's defeaturing must.
+    std::optional<Step> FilledInTurn(const std::vector<std::size_t>& chains, const DefeatureRun& run,
+                                     double& seconds) const {
+        const auto started = std::chrono::steady_clock::now();
+        const auto took = [&] { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+        kernel::Shape solid = m_result.solid;
+        kernel::ShapeHistory history = m_result.history;  // from the solid first given
+        Step step;
+        for (std::size_t chain : chains) {
+            if (m_chains[chain].blends.size() != 1) return std::nullopt;
+            const BlendToSuppress& blend = m_chains[chain].blends.front();
+            const auto filled =
+                FillPlanarChamfer(solid, ImageOf(blend.face, solid, history), ImageOf(blend.support1, solid, history),
+                                  ImageOf(blend.support2, solid, history), m_chains[chain].expectedVolume > 0.0);
+            if (!filled) {
+                took();
+                return std::nullopt;
+            }
+            solid = filled->solid;
+            history.append(filled->history);
+            step.history.append(filled->history);
+        }
+        const bool accepted = run.Accepts(solid);
+        took();
+        if (!accepted) return std::nullopt;
+        step.solid = solid;
+        return step;
+    }
+
     /// Whether the current solid has planar faces only: there nothing is rehearsed, and
     /// nothing goes ahead.
     bool PlanarNow() {
@@ -645,14 +676,23 @@ private:
         if (!run) run = RunFor(chains);
         if (!run) return false;
         double seconds = 0.0;
-        std::optional<Step> step = run->Take(seconds);
+        // On a solid of planes, flat chamfers are filled in first: a fill costs a fraction of
+        // a defeaturing.
+        const bool filling = PlanarNow();
+        std::optional<Step> step;
+        if (filling) step = FilledInTurn(chains, *run, seconds);
+        if (!step) {
+            double defeatured = 0.0;
+            step = run->Take(defeatured);
+            seconds += defeatured;
+        }
         if (chains.size() > 1 && run->CountOnce()) {
             ++t_odds.layersTried;
             if (!step) ++t_odds.layersFailed;
         }
         if (chains.size() == 1) {
             const auto started = std::chrono::steady_clock::now();
-            if (!step && m_chains[chains.front()].blends.size() == 1) {
+            if (!step && !filling && m_chains[chains.front()].blends.size() == 1) {
                 // A lone flat chamfer whose ends must shrink back goes by filling its wedge.
                 const BlendToSuppress& blend = m_chains[chains.front()].blends.front();
                 const auto filled = FillPlanarChamfer(m_result.solid, run->Faces().front(),

@@ -817,6 +817,70 @@ TEST(BlendSuppressionFindings, AChainThatFailedAloneIsTriedAgainOnlyWhereOtherCh
     }
 }
 
+TEST(BlendSuppression, OnPlanesFlatChamfersGoByFillingTheirWedgesOneAfterTheOther) {
+    // The four upright bevels of a block, each a chain with its two supports. On a solid of
+    // planes the step of all four fills their wedges in turn, each on the solid the one before
+    // left: it goes through even where every step of several chains is given up at once, as a
+    // defeaturing's would be, and gives the sharp block. A bevel asked for with one face as
+    // both supports has no wedge: the step goes by defeaturing, which is given up, and the
+    // bevels go one by one, that one by defeaturing.
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, size = 0.004;
+    const double oneBevel = 0.5 * size * size * height;
+    const kernel::Shape block = testsupport::chamferedBlock(length, width, height, size);
+    const kernel::Topology topology(block);
+    const auto chainsOf = [&](bool firstOnOneFace) {
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            const double largest = info ? std::max({std::fabs(info->faceNormal.x), std::fabs(info->faceNormal.y),
+                                                    std::fabs(info->faceNormal.z)})
+                                        : 1.0;
+            if (!info || info->kind != kernel::SurfaceKind::Plane || largest > 1.0 - 1e-9) continue;
+            // Its supports: the sides across its upright edges, not the top and bottom.
+            std::vector<kernel::Shape> sides;
+            for (const kernel::Shape& edge : topology.edgesOfFace(face))
+                for (const kernel::Shape& other : topology.facesOfEdge(edge)) {
+                    const auto across = kernel::surfaceInfo(other);
+                    if (!other.isSame(face) && across && std::fabs(across->faceNormal.z) < 0.5) sides.push_back(other);
+                }
+            if (sides.size() != 2) return std::vector<ChainToSuppress>();
+            enginestandin::detail::BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = false;
+            blend.support1 = sides[0];
+            blend.support2 = firstOnOneFace && chains.empty() ? sides[0] : sides[1];
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = oneBevel;
+            chains.push_back(chain);
+        }
+        return chains;
+    };
+    using Told = std::vector<std::pair<std::size_t, std::size_t>>;
+    const struct {
+        const char* name;
+        bool firstOnOneFace;
+        Told told;
+    } cases[] = {{"every bevel with its supports", false, {{4, 4}}},
+                 {"one with one face for both", true, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ChainToSuppress> chains = chainsOf(c.firstOnOneFace);
+        ASSERT_EQ(chains.size(), 4u);
+        const enginestandin::detail::StepTimeLimitWithin stopped(1e-9, 0.0);
+        Told told;
+        const auto result = enginestandin::detail::SuppressChains(
+            block, chains, [&](std::size_t count, std::size_t taken) { told.emplace_back(count, taken); });
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(result.suppressed, std::vector<bool>(4, true));
+        kernel::detail::forgetRecentValidShapes();
+        EXPECT_TRUE(kernel::checkValidity(result.solid));
+        EXPECT_NEAR(kernel::volume(result.solid).valueOr(0.0), length * width * height, 1e-9 * length * width * height);
+        EXPECT_EQ(kernel::Topology(result.solid).faces().size(), 6u);
+    }
+}
+
 TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithoutItOnPlanesElseChainByChain) {
     // Three upright rounds or chamfers of a block, each asked for the volume it takes off; the
     // middle one's supports are one face, so it never finds its sharp edge. The step of all three
