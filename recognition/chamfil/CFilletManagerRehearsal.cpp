@@ -17,6 +17,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/host/IZanthec.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/automatic/detail/ScratchCreation.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 
 #include <algorithm>
@@ -38,20 +39,6 @@ constexpr double kFitRange = 0.01;
 /// original's (relative to its size, its volume, area and mass, and its largest moment).
 constexpr double kShapeTolerance = 1e-8;
 
-double PartVolume(IModelDoc* model) {
-    CComQIPtr<IPartDoc> part(model);
-    CComPtr<IBody2> body;
-    if (!part || part->GetBody(&body) != S_OK || !body) return 0.0;
-    return MOD_BODY(body.p).volume();
-}
-
-MOD_BODY PartBody(IModelDoc* model) {
-    CComQIPtr<IPartDoc> part(model);
-    CComPtr<IBody2> body;
-    if (!part || part->GetBody(&body) != S_OK || !body) return MOD_BODY();
-    return MOD_BODY(body.p);
-}
-
 bool VolumeComesBack(double rebuilt, double volume) {
     return std::fabs(rebuilt - volume) <= kRehearsalTolerance * std::fabs(volume);
 }
@@ -66,55 +53,7 @@ struct Rehearsal {
     /// Appends to failed the entries the host refused; rebuilt is the scratch part's volume, and
     /// made (when asked) a copy of its body. False when no scratch part could be made.
     bool Run(std::vector<KVFeature*>& failed, double& rebuilt, MOD_BODY* made = nullptr) const {
-        const CComPtr<IModelDoc> original = document.m_pModelDoc;
-        std::wstring originalTitle;
-        if (original) GetModelDocTitle(original, originalTitle);
-        CComPtr<IModelDoc> scratch;
-        if (host.NewPart(&scratch) != S_OK || !scratch) return false;
-        std::wstring scratchTitle;
-        GetModelDocTitle(scratch, scratchTitle);
-        const auto restore = [&] {
-            document.m_pModelDoc = original;
-            host.CloseDocument(CComBSTR(scratchTitle));
-            if (!originalTitle.empty()) {
-                CComPtr<IModelDoc> active;
-                host.ActivateDocument(CComBSTR(originalTitle), &active);
-            }
-        };
-
-        CComQIPtr<IPartDoc> part(scratch.p);
-        MOD_BODY copy = suppressed.copy();
-        CComPtr<IFeature> base;
-        if (!part || copy.isNULL() || part->CreateFeatureFromBody(copy.data(), &base) != S_OK) {
-            restore();
-            return false;
-        }
-
-        // The entries are made as the creation pass makes them; what the check changes of the
-        // document (the names taken from the host, the error code) is put back afterwards.
-        document.m_pModelDoc = scratch;
-        const int errorCode = document.m_nErrorCode;
-        KVFeature* current = document.GetCurrentFeature();
-        const int pickTolerance = document.m_bChamFilPickTolerance;
-        for (KVFeature* entry : entries) {
-            const CString name = entry->GetName();
-            document.SetCurrentFeature(entry);
-            int result = 0;
-            try {
-                result = entry->CreateInModeller();
-            } catch (...) {
-                result = 0;
-            }
-            if (result != 1) failed.push_back(entry);
-            entry->SetName(name);
-        }
-        rebuilt = PartVolume(scratch);
-        if (made != nullptr) *made = PartBody(scratch).copy();
-        document.SetCurrentFeature(current);
-        document.m_nErrorCode = errorCode;
-        document.m_bChamFilPickTolerance = pickTolerance;
-        restore();
-        return true;
+        return CreateInScratchPart(document, host, suppressed, entries, failed, rebuilt, made);
     }
 };
 
