@@ -18,7 +18,11 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 
 #include <cmath>
+#include <vector>
+
+#include "core/KVAPP.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/automatic/detail/ScratchCreation.h"
 
 namespace {
 
@@ -35,6 +39,22 @@ FRRibFeature* QueuedRib(AFRList<FRRibFeature*>& queue, int id) {
 }
 
 double Thickness(FRRibFeature* rib) { return rib->GetRibParam().GetRibThickness(nullptr, nullptr); }
+
+/// How far the volume of a rib made again may lie from the body's before it was taken out
+/// (relative): the rebuilt part's own tolerance.
+constexpr double kMadeAgainTolerance = 1e-6;
+
+/// Whether the host makes the rib's entry again on the body it was taken out of, giving back
+/// the volume the body had before; true where no scratch part can be made to tell.
+bool MadeAgain(KVDocument* document, KVFeature* entry, const MOD_BODY& body, const MOD_BODY& before) {
+    IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
+    if (document == nullptr || host == nullptr) return true;
+    std::vector<KVFeature*> failed;
+    double rebuilt = 0.0;
+    if (!automaticdetail::CreateInScratchPart(*document, *host, body, {entry}, failed, rebuilt)) return true;
+    const double volume = before.volume();
+    return failed.empty() && std::fabs(rebuilt - volume) <= kMadeAgainTolerance * std::fabs(volume);
+}
 
 }  // namespace
 
@@ -134,7 +154,9 @@ int CRibsManager::Suppress2() {
         MOD_BODY before = m_WorkingBody.copy();
         const bool filed = SuppressAndFile(feature, description, m_RibsToSuppress[k]);
         const bool broken = m_WorkingBody.isNULL() || m_WorkingBody.check() != 1;
-        if (filed && !broken) {
+        // A rib the host cannot make again on the body without it stays in the body, where
+        // the stages after this one find what else it may be.
+        if (filed && !broken && MadeAgain(m_pDocument, feature, m_WorkingBody, before)) {
             before.delete_body();
             continue;
         }

@@ -35,6 +35,15 @@ TEST_F(KorvathUnmade, PartsWhoseFeaturesOnceFailedComeBackExactWithNothingLeftUn
         // A rib whose profile would turn back on itself: the walls come back as cuts.
         {"a rib bent like a U", [] { return testsupport::openBoxWithBentRib(0.09, 0.06, 0.03, 0.004, 0.003, 0.015, 0.025); },
          "--ribs", "[Cut]"},
+        // Each rib's profile runs along its wall and back along the other side of it, which the
+        // host refuses: made in a scratch part as they are taken out, they stay in the body,
+        // and the walls come back as a boss and its mirror.
+        {"two ribs side by side", [] { return testsupport::plateWithTwoRibs(0.08, 0.06, 0.01, 0.05, 0.004, 0.015, 0.02); },
+         "--ribs", "[Boss]"},
+        // A leaning rib, whose creation gives up before it asks the host (the rebuild once came
+        // back without it, exit 8): it stays in the body and comes back as a boss with its draft.
+        {"a rib with drafted sides",
+         [] { return testsupport::plateWithDraftedRib(0.08, 0.06, 0.01, 0.05, 0.004, 0.015, 0.05); }, "--ribs", "[Draft]"},
         // A draft of a wall with a hole in it.
         {"a hole drilled into a leaning end wall",
          [] { return testsupport::blockWithDrilledDraftedEnd(0.06, 0.04, 0.02, 0.15, 0.004, 0.01); }, "", "[Draft]"},
@@ -94,13 +103,6 @@ TEST_F(KorvathUnmade, FeaturesTheHostCannotMakeStayInTheImportedBodyAndAreNamed)
         {"a slot opening a grooved hole, with revolves",
          [] { return testsupport::plateWithGroovedHoleOpenedBySlot(0.06, 0.04, 0.02, 0.006, 0.009, 0.004, 0.004, 0.012); },
          "--revolves", {"Cut: the cut does not meet the part"}},
-        // Each rib's profile runs along its wall and back along the other side of it.
-        {"two ribs side by side", [] { return testsupport::plateWithTwoRibs(0.08, 0.06, 0.01, 0.05, 0.004, 0.015, 0.02); },
-         "--ribs", {"Rib: rib: the profile turns back on itself", "rib"}},
-        // The rib stage finds the leaning rib but gives it up before it asks the host: only the
-        // add-in can tell it was not made, and the rebuild once came back without it (exit 8).
-        {"a rib with drafted sides",
-         [] { return testsupport::plateWithDraftedRib(0.08, 0.06, 0.01, 0.05, 0.004, 0.015, 0.05); }, "--ribs", {"rib"}},
     };
     for (const FailingCase& c : cases) {
         SCOPED_TRACE(c.name);
