@@ -204,16 +204,26 @@ constexpr char kFinishedAt[] = "\x1f";
 /// and is still writing writes on at once, one still at work is stopped.
 constexpr int kLateReportMilliseconds = 200;
 
+/// A real's bits, which the shapes' records compare and carry to the last of them.
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+/// The real whose bits these are.
+double realOf(std::uint64_t bits) {
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 /// What an operation could change in place in a shape it keeps: the tolerances, points,
 /// curves, surfaces and ranges its TShape holds, and the number of its children.
 std::vector<std::uint64_t> fingerprintOf(const TopoDS_Shape& shape) {
     std::vector<std::uint64_t> out;
     const auto add = [&](const void* pointer) { out.push_back(reinterpret_cast<std::uintptr_t>(pointer)); };
-    const auto real = [&](double value) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        out.push_back(bits);
-    };
+    const auto real = [&](double value) { out.push_back(bitsOf(value)); };
     const Handle(TopoDS_TShape)& tshape = shape.TShape();
     add(tshape.get());
     out.push_back(static_cast<std::uint64_t>(tshape->NbChildren()));
@@ -270,12 +280,10 @@ std::vector<std::uint64_t> curvesOf(const TopoDS_Shape& shape) {
                       : representation->IsCurveOnSurface()       ? 2
                       : representation->IsRegularity()           ? 4
                                                                   : 5);
-        if (const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(representation); !curve.IsNull())
-            for (const double value : {curve->First(), curve->Last()}) {
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &value, sizeof bits);
-                out.push_back(bits);
-            }
+        if (const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(representation); !curve.IsNull()) {
+            out.push_back(bitsOf(curve->First()));
+            out.push_back(bitsOf(curve->Last()));
+        }
     }
     return out;
 }
@@ -286,16 +294,11 @@ std::vector<std::uint64_t> pointsOf(const TopoDS_Shape& shape) {
     std::vector<std::uint64_t> out;
     const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(shape.TShape());
     if (vertex.IsNull()) return out;
-    const auto real = [&](double value) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        out.push_back(bits);
-    };
     for (BRep_ListIteratorOfListOfPointRepresentation it(vertex->Points()); it.More(); it.Next()) {
         const Handle(BRep_PointRepresentation)& point = it.Value();
         out.push_back(reinterpret_cast<std::uintptr_t>(point.get()));
-        real(point->Parameter());
-        if (point->IsPointOnSurface()) real(point->Parameter2());
+        out.push_back(bitsOf(point->Parameter()));
+        if (point->IsPointOnSurface()) out.push_back(bitsOf(point->Parameter2()));
     }
     return out;
 }
@@ -845,15 +848,9 @@ bool setRanges(const TopoDS_Shape& copy, const std::vector<std::uint64_t>& range
         ++k;
         const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(it.Value());
         if (curve.IsNull()) continue;
-        double first = 0.0;
-        double last = 0.0;
-        std::memcpy(&first, &ranges[k], sizeof first);
-        std::memcpy(&last, &ranges[k + 1], sizeof last);
+        if (bitsOf(curve->First()) != ranges[k] || bitsOf(curve->Last()) != ranges[k + 1])
+            curve->SetRange(realOf(ranges[k]), realOf(ranges[k + 1]));
         k += 2;
-        const double firstNow = curve->First();
-        const double lastNow = curve->Last();
-        if (std::memcmp(&first, &firstNow, sizeof first) != 0 || std::memcmp(&last, &lastNow, sizeof last) != 0)
-            curve->SetRange(first, last);
     }
     return true;
 }

@@ -5,7 +5,6 @@
 #include "features/KVFeature.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
-#include "platform/host/IBody2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
@@ -16,20 +15,6 @@
 #include <unordered_set>
 
 namespace automaticdetail {
-
-double PartVolume(IModelDoc* model) {
-    CComQIPtr<IPartDoc> part(model);
-    CComPtr<IBody2> body;
-    if (!part || part->GetBody(&body) != S_OK || !body) return 0.0;
-    return MOD_BODY(body.p).volume();
-}
-
-MOD_BODY PartBody(IModelDoc* model) {
-    CComQIPtr<IPartDoc> part(model);
-    CComPtr<IBody2> body;
-    if (!part || part->GetBody(&body) != S_OK || !body) return MOD_BODY();
-    return MOD_BODY(body.p);
-}
 
 bool CreateInScratchPart(KVDocument& document, IZanthec& host, const MOD_BODY& body,
                          const std::vector<KVFeature*>& entries, std::vector<KVFeature*>& failed, double& rebuilt,
@@ -83,8 +68,10 @@ bool CreateInScratchPart(KVDocument& document, IZanthec& host, const MOD_BODY& b
         if (result != 1) failed.push_back(entry);
         entry->SetName(name);
     }
-    rebuilt = PartVolume(scratch);
-    if (made != nullptr) *made = PartBody(scratch).copy();
+    // The document stands for the scratch part until it is put back.
+    MOD_BODY scratchBody;
+    rebuilt = document.GetActivePartBody(scratchBody) == 1 ? scratchBody.volume() : 0.0;
+    if (made != nullptr) *made = scratchBody.notNULL() ? scratchBody.copy() : MOD_BODY();
     document.SetCurrentFeature(current);
     document.m_nErrorCode = errorCode;
     document.m_bChamFilPickTolerance = pickTolerance;

@@ -6,17 +6,11 @@
 
 #include <vector>
 
-class IModelDoc;
 class IZanthec;
 class KVDocument;
 class KVFeature;
 
 namespace automaticdetail {
-
-/// The volume of the part's body; 0 when it has none.
-double PartVolume(IModelDoc* model);
-/// The part's body; null when it has none.
-MOD_BODY PartBody(IModelDoc* model);
 
 /// Makes the entries, in their order and as the creation pass makes them, in a scratch part of
 /// the host that holds a copy of body, then closes it. What that changes of the document (its
