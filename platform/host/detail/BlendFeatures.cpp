@@ -501,7 +501,11 @@ kernel::Result<kernel::Shape> OnMergedWalls(const kernel::Shape& solid, const ke
         return made;
     };
     kernel::ShapeHistory merging;
-    if (auto made = on(kernel::unifySameDomain(solid, &merging), merging)) return *made;
+    const kernel::Result<kernel::Shape> whole = kernel::unifySameDomain(solid, &merging);
+    // A solid with no walls to merge comes back as it was: the blend would fail on it again,
+    // and on any few of its walls merged among themselves, at the cost of the blend each time.
+    if (whole && whole->isSame(solid)) return failure;
+    if (auto made = on(whole, merging)) return *made;
     std::vector<kernel::Shape> along;
     for (const kernel::Shape& edge : edges)
         for (const kernel::Shape& face : topology.facesOfEdge(edge))

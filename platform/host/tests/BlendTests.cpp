@@ -12,6 +12,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
+#include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 
 #include <cmath>
@@ -450,6 +451,28 @@ TEST_F(BlendTest, ValuesThatMakeNoFilletOrChamferAreRefusedAndLeaveTheBlock) {
     EXPECT_FALSE(chamfer);
     EXPECT_EQ(FeatureCount(), features);
     EXPECT_DOUBLE_EQ(Volume(), volume);
+}
+
+TEST_F(BlendTest, AFilletRefusedOnWallsWithNothingToMergeIsNotMadeAgainOnMergedWalls) {
+    // Rounds of 5 cm on the block's upright edges do not fit. Where each wall is one face, the
+    // kernel's refusal stands at once; where a wall is held as two faces on one plane, the
+    // rounds are made once more on merged walls before the host refuses them.
+    const auto refusedAfter = [&](const wchar_t* title, const kernel::Shape& block) {
+        document.Release();
+        auto opened = host.OpenPartFromShape(block, title);
+        EXPECT_TRUE(opened) << opened.error().message;
+        if (!opened) return 0UL;
+        document = *opened;
+        SelectVerticalEdges();
+        const unsigned long before = kernel::detail::operationCounts().rehearsed;
+        LONG result = -1;
+        EXPECT_EQ(document->FeatureFillet(0.05, 0, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result), S_FALSE);
+        EXPECT_EQ(result, 0);
+        EXPECT_NE(Failure().find("could not be made"), std::string::npos) << Failure();
+        return kernel::detail::operationCounts().rehearsed - before;
+    };
+    EXPECT_EQ(refusedAfter(L"whole walls", hosttest::box(0, 0, 0, kL, kW, kH)), 1UL);
+    EXPECT_GT(refusedAfter(L"split walls", testsupport::blockWithSplitWalls(kL, kW, kH, 0.001)), 1UL);
 }
 
 TEST_F(BlendTest, FilletTheHostCannotMakeStaysInTheImportedBody) {
