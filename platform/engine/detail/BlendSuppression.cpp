@@ -633,7 +633,8 @@ private:
         kernel::Shape solid = m_result.solid;
         kernel::ShapeHistory history = m_result.history;  // from the solid first given
         Step step;
-        for (std::size_t chain : chains) {
+        for (std::size_t k = 0; k < chains.size(); ++k) {
+            const std::size_t chain = chains[k];
             if (m_chains[chain].blends.size() != 1) return std::nullopt;
             const BlendToSuppress& blend = m_chains[chain].blends.front();
             const auto filled =
@@ -644,8 +645,9 @@ private:
                 return std::nullopt;
             }
             solid = filled->solid;
-            history.append(filled->history);
             step.history.append(filled->history);
+            // The next chain's faces are found through the history so far.
+            if (k + 1 < chains.size()) history.append(filled->history);
         }
         const bool accepted = run.Accepts(solid);
         took();
@@ -692,14 +694,10 @@ private:
         }
         if (chains.size() == 1) {
             const auto started = std::chrono::steady_clock::now();
-            if (!step && !filling && m_chains[chains.front()].blends.size() == 1) {
+            if (!step && !filling) {
                 // A lone flat chamfer whose ends must shrink back goes by filling its wedge.
-                const BlendToSuppress& blend = m_chains[chains.front()].blends.front();
-                const auto filled = FillPlanarChamfer(m_result.solid, run->Faces().front(),
-                                                      ImageOf(blend.support1, m_result.solid, m_result.history),
-                                                      ImageOf(blend.support2, m_result.solid, m_result.history),
-                                                      m_chains[chains.front()].expectedVolume > 0.0);
-                if (filled && run->Accepts(filled->solid)) step = Step{filled->solid, filled->history};
+                double filled = 0.0;
+                step = FilledInTurn(chains, *run, filled);
             }
             m_singleSeconds += seconds + std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             ++m_singleSteps;
