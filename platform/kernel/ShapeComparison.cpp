@@ -18,6 +18,9 @@
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2d_Curve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <ShapeAnalysis_Curve.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
@@ -37,6 +40,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +181,9 @@ struct EdgeKey {
   gp_Dir direction;
   double span = 0.0;
   bool reversed = false;
+  /// The edge itself: a free curve split otherwise on the other side is followed along its
+  /// own curve.
+  TopoDS_Edge edge;
 };
 
 /// One face as the boundary match reads it: its surface, its edges sorted along x by their
@@ -275,6 +282,7 @@ void readAsLineOrCircle(EdgeKey& key) {
 std::optional<EdgeKey> edgeKeyOf(const TopoDS_Edge& edge) {
   const BRepAdaptor_Curve curve(edge);
   EdgeKey key;
+  key.edge = edge;
   key.kind = curve.GetType();
   const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
   key.first = curve.Value(t0);
@@ -545,6 +553,25 @@ bool sameFaces(const BoundaryKeys& keys, double tolerance, double size) {
 /// The angle within which the surfaces of the region match count as one, as face for face.
 constexpr double kRegionAngularTolerance = 1e-9;
 
+/// Whether two plane faces lie on one plane: their normals within the angle that tilts across
+/// the part's size by the tolerance, and each face's edges (their ends and middles) within the
+/// tolerance of the other's plane. A wall made again from a sketch whose points carry the last
+/// digits of their coordinates tilts by some 1e-8 about the line it runs through, which moves it
+/// by far less than the tolerance over the face, though the plane's own origin, wherever that
+/// lies, may move by more.
+bool onOnePlane(const FaceKey& a, const FaceKey& b, double tolerance, double size) {
+  if (a.kind != GeomAbs_Plane || b.kind != GeomAbs_Plane || !(size > 0.0)) return false;
+  if (!(across(a.direction, b.direction) <= std::max(kRegionAngularTolerance, tolerance / size))) return false;
+  const auto within = [&](const FaceKey& face, const FaceKey& plane) {
+    const gp_Vec normal(plane.direction);
+    const auto off = [&](const gp_Pnt& p) { return std::fabs(gp_Vec(plane.location, p).Dot(normal)); };
+    return std::all_of(face.edges.begin(), face.edges.end(), [&](const EdgeKey& edge) {
+      return off(edge.first) <= tolerance && off(edge.last) <= tolerance && off(edge.middle) <= tolerance;
+    });
+  };
+  return within(a, b) && within(b, a);
+}
+
 /// Groups of indices joined pair by pair.
 class Joined {
 public:
@@ -674,14 +701,167 @@ bool sameCurve(const EdgeKey& a, const EdgeKey& b, double tolerance) {
   }
 }
 
-/// Whether the pieces of free curves cancel out two by two: each runs the same points as
-/// another, the same way with the other weight, or the other way with the same weight. A free
-/// curve has no parameter that both sides share, so a region whose free curves are split
-/// otherwise on either side is not matched.
-bool freePiecesCancel(const std::vector<BoundaryPiece>& pieces, double tolerance) {
+/// A piece of a curve's parameter range run one way: +count along the parameter, -count
+/// against it.
+struct Stretch {
+  double from = 0.0, to = 0.0;
+  int count = 0;
+};
+
+bool sameCover(const std::vector<Stretch>& stretches, double parameterTolerance);
+
+/// How far a free curve may lie off the exact curve it stands for, in its edge's own tolerance:
+/// a B-spline written for the ellipse where a cylinder meets a slanted plane was found 1.1e-6 m
+/// off the exact ellipse, its edge's tolerance 9.7e-7 m. Both lie on the same two surfaces (the
+/// region match holds each of them to the other side's within the match's tolerance), which
+/// meet along one curve there.
+constexpr double kFreeOnExactShare = 10.0;
+
+/// The free curve of the piece, its own curve as a whole (not only the piece of it the edge
+/// runs); none for an edge without one.
+Handle(Geom_Curve) wholeCurveOf(const EdgeKey& key) {
+  double first = 0.0, last = 0.0;
+  return key.edge.IsNull() ? Handle(Geom_Curve)() : BRep_Tool::Curve(key.edge, first, last);
+}
+
+/// The pieces of free curves that did not cancel out two by two, followed along the curves
+/// they lie on: the longest left gives the curve, every piece whose points all lie on it within
+/// tolerance is placed on its parameter, and those pieces must cover it as often each way on
+/// both sides (see sameCover). False where a piece is left that lies on no other's curve, or
+/// where a piece cannot be placed on one (a closed curve whose parameter comes round inside it).
+bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
+  const auto lengthOf = [](const EdgeKey& key) {
+    double length = 0.0;
+    gp_Pnt previous = key.first;
+    for (const gp_Pnt& point : key.along) {
+      length += previous.Distance(point);
+      previous = point;
+    }
+    return length + previous.Distance(key.last);
+  };
+  while (!left.empty()) {
+    const auto longest = std::max_element(left.begin(), left.end(), [&](const BoundaryPiece* a, const BoundaryPiece* b) {
+      return lengthOf(*a->edge) < lengthOf(*b->edge);
+    });
+    const Handle(Geom_Curve) curve = wholeCurveOf(*(*longest)->edge);
+    if (curve.IsNull()) return false;
+    const GeomAdaptor_Curve along(curve);
+    // The parameter of a point of the curve, none where it lies farther than tolerance off it.
+    ShapeAnalysis_Curve projection;
+    // Two free curves that stand for one are one only as closely as their edges' tolerances
+    // say (see kFreeOnExactShare): a boolean that splits one makes its pieces anew.
+    const double ownTolerance = BRep_Tool::Tolerance((*longest)->edge->edge);
+    const auto placed = [&](const gp_Pnt& point, const TopoDS_Edge& edge) -> std::optional<double> {
+      const double allowed =
+          std::max(tolerance, kFreeOnExactShare * std::max(ownTolerance, BRep_Tool::Tolerance(edge)));
+      gp_Pnt foot;
+      double parameter = 0.0;
+      const double off = projection.Project(along, point, allowed, foot, parameter, Standard_False);
+      if (!(off <= allowed)) return std::nullopt;
+      return parameter;
+    };
+    std::vector<Stretch> stretches;
+    std::vector<const BoundaryPiece*> rest;
+    for (const BoundaryPiece* piece : left) {
+      const EdgeKey& key = *piece->edge;
+      const std::optional<double> first = placed(key.first, key.edge);
+      const std::optional<double> last = placed(key.last, key.edge);
+      bool on = first && last;
+      std::vector<double> between;
+      for (std::size_t i = 0; on && i < key.along.size(); ++i) {
+        const std::optional<double> at = placed(key.along[i], key.edge);
+        on = at.has_value();
+        if (on) between.push_back(*at);
+      }
+      if (!on) {
+        if (piece == *longest) return false;
+        rest.push_back(piece);
+        continue;
+      }
+      // The piece's points run one way along the parameter, its ends included; on a closed
+      // curve whose parameter comes round inside the piece they do not, and it is not placed.
+      between.insert(between.begin(), *first);
+      between.push_back(*last);
+      const bool rising = *last > *first;
+      for (std::size_t i = 1; i < between.size(); ++i)
+        if ((between[i] > between[i - 1]) != rising || between[i] == between[i - 1]) return false;
+      const double s = key.reversed ? *last : *first;
+      const double e = key.reversed ? *first : *last;
+      stretches.push_back(s < e ? Stretch{s, e, piece->weight} : Stretch{e, s, -piece->weight});
+    }
+    const double parameterTolerance = along.Resolution(tolerance);
+    if (!(parameterTolerance > 0.0) || !sameCover(stretches, parameterTolerance)) return false;
+    left = std::move(rest);
+  }
+  return true;
+}
+
+
+/// The free piece read on the curve of an edge of a line, a circle or an ellipse that it runs
+/// along: a free curve one side holds where the other has the exact curve. Its key is the
+/// edge's, with its own ends and its own span run the way the piece runs; none where a point of
+/// it lies farther off that curve than tolerance, or than kFreeOnExactShare of the free edge's
+/// own tolerance where that is larger, or where its points do not run one way along it.
+std::optional<EdgeKey> readOnCurveOf(const EdgeKey& piece, const EdgeKey& exact, double tolerance) {
+  if (exact.kind != GeomAbs_Line && exact.kind != GeomAbs_Circle && exact.kind != GeomAbs_Ellipse) return std::nullopt;
+  const Handle(Geom_Curve) curve = wholeCurveOf(exact);
+  if (curve.IsNull()) return std::nullopt;
+  const GeomAdaptor_Curve along(curve);
+  ShapeAnalysis_Curve projection;
+  std::vector<gp_Pnt> points{piece.first};
+  points.insert(points.end(), piece.along.begin(), piece.along.end());
+  points.push_back(piece.last);
+  const double off =
+      piece.edge.IsNull() ? tolerance : std::max(tolerance, kFreeOnExactShare * BRep_Tool::Tolerance(piece.edge));
+  std::vector<double> parameters;
+  for (const gp_Pnt& point : points) {
+    gp_Pnt foot;
+    double parameter = 0.0;
+    if (!(projection.Project(along, point, off, foot, parameter, Standard_False) <= off)) return std::nullopt;
+    parameters.push_back(parameter);
+  }
+  EdgeKey key = exact;
+  key.first = piece.first;
+  key.last = piece.last;
+  key.middle = piece.middle;
+  key.along.clear();
+  key.reversed = piece.reversed;
+  key.edge = piece.edge;
+  if (exact.kind == GeomAbs_Line) {
+    if (!(piece.first.Distance(piece.last) > tolerance)) return std::nullopt;
+    key.direction = gp_Dir(gp_Vec(piece.first, piece.last));
+    return key;
+  }
+  // On a circle or an ellipse the parameter is the angle about the curve's own normal; where
+  // it comes round, the angles are unrolled. The piece's span runs about the normal its points
+  // turn about.
+  constexpr double kTurn = 2.0 * 3.14159265358979323846;
+  for (std::size_t i = 1; i < parameters.size(); ++i) {
+    while (parameters[i] - parameters[i - 1] > 0.5 * kTurn) parameters[i] -= kTurn;
+    while (parameters[i] - parameters[i - 1] < -0.5 * kTurn) parameters[i] += kTurn;
+  }
+  const bool rising = parameters.back() > parameters.front();
+  for (std::size_t i = 1; i < parameters.size(); ++i)
+    if ((parameters[i] > parameters[i - 1]) != rising) return std::nullopt;
+  const double span = std::fabs(parameters.back() - parameters.front());
+  if (!(span > 0.0) || span > kTurn) return std::nullopt;
+  const gp_Dir normal = exact.kind == GeomAbs_Circle ? along.Circle().Axis().Direction() : along.Ellipse().Axis().Direction();
+  key.normal = rising ? normal : normal.Reversed();
+  key.span = span;
+  return key;
+}
+
+/// Whether the pieces of free curves cancel out: two by two where each runs the same points as
+/// another, the same way with the other weight, or the other way with the same weight; those
+/// that run along the line, circle or ellipse of another piece of the region (exact) are read on
+/// it and join exact, in read, which keeps their keys; the rest, split otherwise on either side,
+/// along the curves they lie on (see freePiecesCover).
+bool freePiecesCancel(const std::vector<BoundaryPiece>& pieces, double tolerance, std::vector<BoundaryPiece>& exact,
+                      std::deque<EdgeKey>& read) {
   std::vector<char> taken(pieces.size(), 0);
   // As the piece's face runs it: +1 along the curve's parameter, -1 against it.
   const auto sense = [](const BoundaryPiece& piece) { return (piece.edge->reversed ? -1 : 1) * piece.weight; };
+  std::vector<const BoundaryPiece*> left;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (taken[i]) continue;
     bool found = false;
@@ -697,17 +877,26 @@ bool freePiecesCancel(const std::vector<BoundaryPiece>& pieces, double tolerance
         found = true;
       }
     }
-    if (!found) return false;
+    if (!found) left.push_back(&pieces[i]);
   }
-  return true;
+  std::vector<const BoundaryPiece*> free;
+  const std::size_t exactCount = exact.size();
+  for (const BoundaryPiece* piece : left) {
+    std::optional<EdgeKey> on;
+    for (std::size_t k = 0; k < exactCount && !on; ++k) {
+      const EdgeKey& other = *exact[k].edge;
+      if (other.edge.IsNull()) continue;
+      on = readOnCurveOf(*piece->edge, other, tolerance);
+    }
+    if (!on) {
+      free.push_back(piece);
+      continue;
+    }
+    read.push_back(std::move(*on));
+    exact.push_back({&read.back(), piece->weight});
+  }
+  return free.empty() || freePiecesCover(std::move(free), tolerance);
 }
-
-/// A piece of a curve's parameter range run one way: +count along the parameter, -count
-/// against it.
-struct Stretch {
-  double from = 0.0, to = 0.0;
-  int count = 0;
-};
 
 /// The stretches the pieces on one curve cover, in the parameter of the reference edge: along
 /// a line the distance from its first point, on a circle or an ellipse the angle about the
@@ -815,7 +1004,8 @@ bool sameRegion(const std::vector<const FaceKey*>& ofA, const std::vector<const 
   for (const auto& [faces, weight] : {std::make_pair(&ofA, 1), std::make_pair(&ofB, -1)})
     for (const FaceKey* face : *faces)
       for (const EdgeKey& edge : face->edges) (edge.kind == GeomAbs_OtherCurve ? free : pieces).push_back({&edge, weight});
-  if (!freePiecesCancel(free, tolerance)) return false;
+  std::deque<EdgeKey> read;
+  if (!freePiecesCancel(free, tolerance, pieces, read)) return false;
   const gp_Pnt zero(0, 0, 0);
   const auto curves = groupsOf(
       pieces.size(),
@@ -852,12 +1042,15 @@ bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
     if (!face->bounded) return false;
     reach = std::max(reach, face->location.Distance(gp_Pnt(0, 0, 0)));
   }
-  // One surface's values differ by the tolerance and by the tilt the angle allows at that reach.
-  const double window = 2.0 * tolerance + 2.0 * kRegionAngularTolerance * reach;
+  // One surface's values differ by the tolerance and by the tilt the angle allows at that reach
+  // (a plane's, by the part's size: see onOnePlane).
+  const double planeAngle = size > 0.0 ? std::max(kRegionAngularTolerance, tolerance / size) : kRegionAngularTolerance;
+  const double window = 2.0 * tolerance + 2.0 * planeAngle * reach;
   const auto surfaces = groupsOf(
       faces.size(),
       [&](std::size_t i) { return static_cast<double>(faces[i]->kind) * (4.0 * reach + 1.0) + surfaceValue(*faces[i]); },
       window, [&](std::size_t i, std::size_t k) {
+        if (faces[i]->kind == GeomAbs_Plane) return onOnePlane(*faces[i], *faces[k], tolerance, size);
         return sameSurface(*faces[i], *faces[k], tolerance, kRegionAngularTolerance);
       });
   if (!surfaces) return false;
@@ -1094,6 +1287,32 @@ Result<bool> comparable(const Shape& reference) {
 }
 
 }  // namespace
+
+bool boundariesWithin(const Shape& a, const Shape& b, double allowed) {
+  if (a.isNull() || b.isNull() || !(allowed > 0.0) || !hasSolid(a.occ()) || !hasSolid(b.occ())) return false;
+  const auto matched = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+    Bnd_Box box;
+    BRepBndLib::Add(a.occ(), box);
+    if (box.IsVoid()) return false;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt origin(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+    const double size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+    const std::optional<BoundaryKeys> keys = boundaryKeysOf(a.occ(), b.occ(), origin);
+    if (!keys) return false;
+    // Boundaries within d of one another face for face leave differences of about d times the
+    // area: matched to half the volume allowed over the area, they leave less than allowed.
+    double area = 0.0;
+    for (const TopoDS_Shape* shape : {&a.occ(), &b.occ()}) {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(*shape, props);
+      area = std::max(area, props.Mass());
+    }
+    if (!(area > 0.0)) return false;
+    return sameBoundary(*keys, std::min(kBoundaryMatchTolerance, 0.5 * allowed / area), size);
+  });
+  return matched.ok() && *matched;
+}
 
 Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
   if (auto refused = comparable(reference); !refused) return refused.error();

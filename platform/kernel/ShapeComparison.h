@@ -79,6 +79,14 @@ bool measuredAdaptively(const Shape& shape);
 /// errors of measuring or of the boolean differences.
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate);
 
+/// Whether the boundaries of a and b (each a solid) are one so closely that neither difference
+/// of the two can hold more than allowed (a volume): face for face, or, where their faces are
+/// split otherwise, region by region on each surface. False where they differ, or where the
+/// match cannot read them (a freeform face); the booleans tell then. Two solids that coincide
+/// face for face are where the kernel's booleans fare worst: on some they lose which side of
+/// the shared faces each solid lies and leave the whole of each outside the other.
+bool boundariesWithin(const Shape& a, const Shape& b, double allowed);
+
 class PreparedReference;
 
 namespace detail {

@@ -7,6 +7,7 @@
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/ShapeComparison.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Unify.h"
 
@@ -847,16 +848,21 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     // the solid, with nothing of either outside the other.
     auto madeVolume = VolumeOf(made);
     if (!madeVolume || std::fabs(*madeVolume - solidVolume) > kVolumeTolerance * solidVolume) return std::nullopt;
-    // Both differences from one intersection: the two nearly coincide, which costs most to
-    // intersect.
-    const auto nothingOutside = [&](const kernel::Result<kernel::Shape>& difference) {
-        if (!difference) return difference.error().code == kernel::ErrorCode::EmptyResult;
-        auto volume = VolumeOf(*difference);
-        return volume && *volume <= kVolumeTolerance * solidVolume;
-    };
-    const kernel::Differences differences = kernel::differences(local, made, nothingOutside);
-    if (!nothingOutside(differences.first) || !differences.second || !nothingOutside(*differences.second))
-        return std::nullopt;
+    // Boundaries that are one, as closely as the rebuilt part's comparison with the imported
+    // one asks, leave nothing of either outside the other, and spare the booleans, which on
+    // two solids that coincide face for face can find the whole of each outside the other.
+    // Else both differences from one intersection: the two nearly coincide, which costs most
+    // to intersect.
+    if (!kernel::boundariesWithin(local, made, kernel::kShapeVolumeTolerance * solidVolume)) {
+        const auto nothingOutside = [&](const kernel::Result<kernel::Shape>& difference) {
+            if (!difference) return difference.error().code == kernel::ErrorCode::EmptyResult;
+            auto volume = VolumeOf(*difference);
+            return volume && *volume <= kVolumeTolerance * solidVolume;
+        };
+        const kernel::Differences differences = kernel::differences(local, made, nothingOutside);
+        if (!nothingOutside(differences.first) || !differences.second || !nothingOutside(*differences.second))
+            return std::nullopt;
+    }
 
     const TopLoc_Location back(toSolid);
     const auto inSolid = [&](const kernel::Shape& shape) { return kernel::Shape::fromOcc(shape.occ().Moved(back)); };

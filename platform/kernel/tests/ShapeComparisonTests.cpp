@@ -16,6 +16,7 @@
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -256,6 +257,14 @@ TEST(ShapeComparison, MatchesBoundariesSplitOtherwiseByTheRegionsTheyCover) {
                        0.5);
        },
        true, true},
+      // A part made again from sketch points that carry the last digits of their coordinates
+      // has walls that lean by some 1e-8: turned that far, the box moves by far less than the
+      // tolerance; turned by 1e-5, by more.
+      {"the box turned by 1e-8 about an edge", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
+       [] { return Turned(Box(0, 0, 0, 0.04, 0.03, 0.02), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1e-8); }, true, true},
+      {"the box turned by 1e-5 about an edge", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
+       [] { return Turned(Box(0, 0, 0, 0.04, 0.03, 0.02), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1e-5); }, false,
+       false},
       // Where the regions differ, or a face has no like on the other side, the booleans judge.
       {"a plate of halves whose hole is 10 micrometres off", plate, [] { return PlateOfTwoHalves(0.05, 1e-5); }, false,
        false},
@@ -308,6 +317,33 @@ Shape PlateWithEdgesAsSplines() {
   return Shape::fromOcc(plate);
 }
 
+/// A cylinder of radius 10 mm standing 40 mm on the xy plane, cut off above a plane through
+/// (0, 0, 30 mm + rise) that leans 30 degrees about the x axis: its top and its wall meet along
+/// an ellipse, held as its B-spline where asSpline is set.
+Shape SlantedStub(bool asSpline, double rise = 0.0) {
+  const Shape stub =
+      Shape::fromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.01, 0.04).Shape());
+  gp_Trsf lean;
+  lean.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0.03 + rise), gp_Dir(1, 0, 0)), kPi / 6);
+  const Shape above = Moved(Box(-0.05, -0.05, 0.03 + rise, 0.1, 0.1, 0.05), lean);
+  TopoDS_Shape cut = BRepBuilderAPI_Copy(kernel::cut(stub, above).value().occ()).Shape();
+  if (!asSpline) return Shape::fromOcc(cut);
+  BRep_Builder builder;
+  for (TopExp_Explorer it(cut, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    double first = 0.0, last = 0.0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Ellipse))) continue;
+    const Handle(Geom_BSplineCurve) spline =
+        GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last), Convert_TgtThetaOver2);
+    builder.UpdateEdge(edge, spline, BRep_Tool::Tolerance(edge));
+    builder.Range(edge, spline->FirstParameter(), spline->LastParameter(), /*Only3d=*/Standard_True);
+    builder.SameParameter(edge, Standard_False);
+    BRepLib::SameParameter(edge, 1e-7);
+  }
+  return Shape::fromOcc(cut);
+}
+
 TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
   using Case = ComparisonCase;
   // The edges of each kind the shape holds.
@@ -322,6 +358,9 @@ TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
       << "the boss no longer meets the cylinder along a B-spline";
   const Shape plate = PlateWithEdgesAsSplines();
   ASSERT_TRUE(BRepCheck_Analyzer(plate.occ()).IsValid());
+  ASSERT_GT(edgesOf(SlantedStub(false)).count(GeomAbs_Ellipse), 0u) << "the slanted cut meets the wall along no ellipse";
+  ASSERT_EQ(edgesOf(SlantedStub(true)).count(GeomAbs_Ellipse), 0u);
+  ASSERT_TRUE(BRepCheck_Analyzer(SlantedStub(true).occ()).IsValid());
   ASSERT_EQ(edgesOf(plate).count(GeomAbs_BSplineCurve), edgesOf(plate).size());
   const Case cases[] = {
       {"a tee made twice", [] { return Tee(0.006); }, [] { return Tee(0.006); }, true, true},
@@ -336,8 +375,14 @@ TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
        false},
       {"a tee of halves whose boss is a micrometre wider", [] { return Tee(0.006); },
        [] { return Tee(0.006 + 1e-6, 0.06); }, false, false},
-      // A free curve has no parameter both sides share: split otherwise, the booleans judge.
-      {"a tee split through its boss", [] { return Tee(0.006); }, [] { return Tee(0.006, 0.03); }, false, true},
+      // Split otherwise on either side, the pieces of a free curve are followed along it.
+      {"a tee split through its boss", [] { return Tee(0.006); }, [] { return Tee(0.006, 0.03); }, true, true},
+      {"a tee split through a boss a micrometre wider", [] { return Tee(0.006); },
+       [] { return Tee(0.006 + 1e-6, 0.03); }, false, false},
+      {"edges along B-splines that are the ellipses of a slanted cut", [] { return SlantedStub(false); },
+       [] { return SlantedStub(true); }, true, true},
+      {"the ellipses of a slanted cut along B-splines, the cut a micrometre higher", [] { return SlantedStub(false); },
+       [] { return SlantedStub(true, 1e-6); }, false, false},
       {"edges along B-splines beside a hole a micrometre wider", PlateWithEdgesAsSplines,
        [] {
          const Shape drill = Shape::fromOcc(
@@ -347,6 +392,20 @@ TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
        false, false},
   };
   for (const Case& c : cases) ExpectComparison(c);
+}
+
+TEST(ShapeComparison, TellsBoundariesWithinAVolumeAllowed) {
+  const Shape box = Box(0, 0, 0, 0.04, 0.03, 0.02);
+  const Shape halves = kernel::fuse(Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)).value();
+  const Shape shorter = kernel::fuse(Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.01999, 0.03, 0.02)).value();
+  const double volume = 0.04 * 0.03 * 0.02;
+  EXPECT_TRUE(kernel::boundariesWithin(box, halves, 1e-6 * volume));
+  EXPECT_TRUE(kernel::boundariesWithin(Tee(0.006), Tee(0.006, 0.03), 1e-6 * volume));
+  // 10 micrometres short is 6e-9 m^3 of difference: more than a box's face matched to half of
+  // 1e-6 of the volume over the area can hold, and not the same boundary at all.
+  EXPECT_FALSE(kernel::boundariesWithin(box, shorter, 1e-6 * volume));
+  EXPECT_FALSE(kernel::boundariesWithin(box, halves, 0.0));
+  EXPECT_FALSE(kernel::boundariesWithin(box, Shape(), 1e-6 * volume));
 }
 
 /// Whether every figure of a and b is the same number.
