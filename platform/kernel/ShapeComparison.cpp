@@ -40,11 +40,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <deque>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <latch>
 #include <memory>
 #include <optional>
@@ -710,12 +710,23 @@ struct Stretch {
 
 bool sameCover(const std::vector<Stretch>& stretches, double parameterTolerance);
 
-/// How far a free curve may lie off the exact curve it stands for, in its edge's own tolerance:
-/// a B-spline written for the ellipse where a cylinder meets a slanted plane was found 1.1e-6 m
-/// off the exact ellipse, its edge's tolerance 9.7e-7 m. Both lie on the same two surfaces (the
-/// region match holds each of them to the other side's within the match's tolerance), which
-/// meet along one curve there.
+/// How far a free curve may lie off the exact curve it stands for, in its edge's own tolerance,
+/// and in metres at most: a B-spline written for the ellipse where a cylinder meets a slanted
+/// plane was found 1.1e-6 m off the exact ellipse, its edge's tolerance 9.7e-7 m. Both lie on
+/// the same two surfaces (the region match holds each of them to the other side's within the
+/// match's tolerance), which meet along one curve there.
 constexpr double kFreeOnExactShare = 10.0;
+constexpr double kFreeOnExactLimit = 1e-5;
+
+/// How far a free piece's points may lie off another curve it stands for: the match's
+/// tolerance, or kFreeOnExactShare of the larger of the two edges' tolerances, up to
+/// kFreeOnExactLimit.
+double freeOffAllowed(double tolerance, const TopoDS_Edge& piece, const TopoDS_Edge& other) {
+  double edges = 0.0;
+  for (const TopoDS_Edge* edge : {&piece, &other})
+    if (!edge->IsNull()) edges = std::max(edges, BRep_Tool::Tolerance(*edge));
+  return std::max(tolerance, std::min(kFreeOnExactShare * edges, kFreeOnExactLimit));
+}
 
 /// The free curve of the piece, its own curve as a whole (not only the piece of it the edge
 /// runs); none for an edge without one.
@@ -725,9 +736,9 @@ Handle(Geom_Curve) wholeCurveOf(const EdgeKey& key) {
 }
 
 /// The pieces of free curves that did not cancel out two by two, followed along the curves
-/// they lie on: the longest left gives the curve, every piece whose points all lie on it within
-/// tolerance is placed on its parameter, and those pieces must cover it as often each way on
-/// both sides (see sameCover). False where a piece is left that lies on no other's curve, or
+/// they lie on: the longest left gives the curve, every piece whose points all lie on it (see
+/// freeOffAllowed) is placed on its parameter, and those pieces must cover it as often each way
+/// on both sides (see sameCover). False where a piece is left that lies on no other's curve, or
 /// where a piece cannot be placed on one (a closed curve whose parameter comes round inside it).
 bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
   const auto lengthOf = [](const EdgeKey& key) {
@@ -746,14 +757,13 @@ bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
     const Handle(Geom_Curve) curve = wholeCurveOf(*(*longest)->edge);
     if (curve.IsNull()) return false;
     const GeomAdaptor_Curve along(curve);
-    // The parameter of a point of the curve, none where it lies farther than tolerance off it.
+    // The parameter of a point of the curve, none where it lies farther off it than allowed:
+    // two free curves that stand for one are one only as closely as their edges' tolerances
+    // say, and a boolean that splits one makes its pieces anew.
     ShapeAnalysis_Curve projection;
-    // Two free curves that stand for one are one only as closely as their edges' tolerances
-    // say (see kFreeOnExactShare): a boolean that splits one makes its pieces anew.
-    const double ownTolerance = BRep_Tool::Tolerance((*longest)->edge->edge);
+    const TopoDS_Edge& own = (*longest)->edge->edge;
     const auto placed = [&](const gp_Pnt& point, const TopoDS_Edge& edge) -> std::optional<double> {
-      const double allowed =
-          std::max(tolerance, kFreeOnExactShare * std::max(ownTolerance, BRep_Tool::Tolerance(edge)));
+      const double allowed = freeOffAllowed(tolerance, edge, own);
       gp_Pnt foot;
       double parameter = 0.0;
       const double off = projection.Project(along, point, allowed, foot, parameter, Standard_False);
@@ -796,12 +806,11 @@ bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
   return true;
 }
 
-
 /// The free piece read on the curve of an edge of a line, a circle or an ellipse that it runs
 /// along: a free curve one side holds where the other has the exact curve. Its key is the
 /// edge's, with its own ends and its own span run the way the piece runs; none where a point of
-/// it lies farther off that curve than tolerance, or than kFreeOnExactShare of the free edge's
-/// own tolerance where that is larger, or where its points do not run one way along it.
+/// it lies farther off that curve than freeOffAllowed, or where its points do not run one way
+/// along it.
 std::optional<EdgeKey> readOnCurveOf(const EdgeKey& piece, const EdgeKey& exact, double tolerance) {
   if (exact.kind != GeomAbs_Line && exact.kind != GeomAbs_Circle && exact.kind != GeomAbs_Ellipse) return std::nullopt;
   const Handle(Geom_Curve) curve = wholeCurveOf(exact);
@@ -811,8 +820,7 @@ std::optional<EdgeKey> readOnCurveOf(const EdgeKey& piece, const EdgeKey& exact,
   std::vector<gp_Pnt> points{piece.first};
   points.insert(points.end(), piece.along.begin(), piece.along.end());
   points.push_back(piece.last);
-  const double off =
-      piece.edge.IsNull() ? tolerance : std::max(tolerance, kFreeOnExactShare * BRep_Tool::Tolerance(piece.edge));
+  const double off = freeOffAllowed(tolerance, piece.edge, TopoDS_Edge());
   std::vector<double> parameters;
   for (const gp_Pnt& point : points) {
     gp_Pnt foot;
