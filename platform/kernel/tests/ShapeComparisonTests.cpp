@@ -32,6 +32,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -296,16 +297,17 @@ Shape Tee(double bossRadius, double split = 0.0) {
   return kernel::fuse(bar, boss).value();
 }
 
-/// The 100 x 80 x 20 mm plate with a hole of radius 10 mm (see PlateOfTwoHalves) whose edges
-/// run along B-splines that are the very lines and circles, as some writers hold them.
-Shape PlateWithEdgesAsSplines() {
-  TopoDS_Shape plate = BRepBuilderAPI_Copy(PlateOfTwoHalves(0.1, 0.0).occ()).Shape();
+/// A copy of the shape whose edges along curves of the kinds given run along the B-splines that
+/// are those very curves, as some writers hold them.
+Shape WithEdgesAsSplines(const Shape& shape, const std::vector<Handle(Standard_Type)>& kinds) {
+  TopoDS_Shape copy = BRepBuilderAPI_Copy(shape.occ()).Shape();
   BRep_Builder builder;
-  for (TopExp_Explorer it(plate, TopAbs_EDGE); it.More(); it.Next()) {
+  for (TopExp_Explorer it(copy, TopAbs_EDGE); it.More(); it.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
     double first = 0.0, last = 0.0;
     const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
-    if (curve.IsNull() || (!curve->IsKind(STANDARD_TYPE(Geom_Circle)) && !curve->IsKind(STANDARD_TYPE(Geom_Line))))
+    if (curve.IsNull() ||
+        std::none_of(kinds.begin(), kinds.end(), [&](const Handle(Standard_Type)& kind) { return curve->IsKind(kind); }))
       continue;
     const Handle(Geom_BSplineCurve) spline =
         GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last), Convert_TgtThetaOver2);
@@ -314,7 +316,13 @@ Shape PlateWithEdgesAsSplines() {
     builder.SameParameter(edge, Standard_False);
     BRepLib::SameParameter(edge, 1e-7);
   }
-  return Shape::fromOcc(plate);
+  return Shape::fromOcc(copy);
+}
+
+/// The 100 x 80 x 20 mm plate with a hole of radius 10 mm (see PlateOfTwoHalves) whose edges
+/// run along B-splines that are the very lines and circles.
+Shape PlateWithEdgesAsSplines() {
+  return WithEdgesAsSplines(PlateOfTwoHalves(0.1, 0.0), {STANDARD_TYPE(Geom_Circle), STANDARD_TYPE(Geom_Line)});
 }
 
 /// A cylinder of radius 10 mm standing 40 mm on the xy plane, cut off above a plane through
@@ -325,23 +333,8 @@ Shape SlantedStub(bool asSpline, double rise = 0.0) {
       Shape::fromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.01, 0.04).Shape());
   gp_Trsf lean;
   lean.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0.03 + rise), gp_Dir(1, 0, 0)), kPi / 6);
-  const Shape above = Moved(Box(-0.05, -0.05, 0.03 + rise, 0.1, 0.1, 0.05), lean);
-  TopoDS_Shape cut = BRepBuilderAPI_Copy(kernel::cut(stub, above).value().occ()).Shape();
-  if (!asSpline) return Shape::fromOcc(cut);
-  BRep_Builder builder;
-  for (TopExp_Explorer it(cut, TopAbs_EDGE); it.More(); it.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
-    double first = 0.0, last = 0.0;
-    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
-    if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Ellipse))) continue;
-    const Handle(Geom_BSplineCurve) spline =
-        GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last), Convert_TgtThetaOver2);
-    builder.UpdateEdge(edge, spline, BRep_Tool::Tolerance(edge));
-    builder.Range(edge, spline->FirstParameter(), spline->LastParameter(), /*Only3d=*/Standard_True);
-    builder.SameParameter(edge, Standard_False);
-    BRepLib::SameParameter(edge, 1e-7);
-  }
-  return Shape::fromOcc(cut);
+  const Shape cut = kernel::cut(stub, Moved(Box(-0.05, -0.05, 0.03 + rise, 0.1, 0.1, 0.05), lean)).value();
+  return asSpline ? WithEdgesAsSplines(cut, {STANDARD_TYPE(Geom_Ellipse)}) : cut;
 }
 
 TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
