@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Fillet.h"
@@ -42,10 +43,14 @@ constexpr double kRightAngle = 1.5707963267948966;
 bool positive(double value) { return std::isfinite(value) && value > kLinearTolerance; }
 
 /// The blend's result checked beside the solid it was made from, whose faces away from the
-/// blended edges it keeps as they were.
-Result<Shape> checkedWithHistory(const TopoDS_Shape& raw, const Shape& solid, const char* operation,
-                                 const ShapeHistory& recorded, ShapeHistory* history) {
-  auto result = detail::checkedSolidResult(Shape::fromOcc(raw), operation, nullptr, &solid);
+/// blended edges it keeps as they were. The check runs inside the blend's rehearsal: on real
+/// parts the validity check of a blend's faces can loop without end, and there the blend's time
+/// limit stops it.
+Result<Shape> checkedBlend(const TopoDS_Shape& raw, const Shape& solid, const char* operation) {
+  return detail::checkedSolidResult(Shape::fromOcc(raw), operation, nullptr, &solid);
+}
+
+Result<Shape> withHistory(Result<Shape> result, const ShapeHistory& recorded, ShapeHistory* history) {
   if (result && history) *history = recorded;
   return result;
 }
@@ -124,10 +129,9 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
     recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, fillet));
-    return Shape::fromOcc(fillet.Shape());
+    return checkedBlend(fillet.Shape(), solid, "fillet");
   });
-  if (!raw) return raw;
-  return checkedWithHistory(raw->occ(), solid, "fillet", recorded, history);
+  return withHistory(std::move(raw), recorded, history);
 }
 
 Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<ChamferEdge>& edges, double distance,
@@ -162,10 +166,9 @@ Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<Ch
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
     recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, make));
-    return Shape::fromOcc(make.Shape());
+    return checkedBlend(make.Shape(), solid, "chamfer");
   });
-  if (!raw) return raw;
-  return checkedWithHistory(raw->occ(), solid, "chamfer", recorded, history);
+  return withHistory(std::move(raw), recorded, history);
 }
 
 Result<Shape> chamferVertex(const Shape& solid, const Shape& vertex, const std::array<double, 3>& distances,

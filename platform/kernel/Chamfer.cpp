@@ -50,13 +50,12 @@ Result<Shape> chamfer(const Shape& solid, const std::vector<ChamferEdge>& edges,
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
     recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, make));
-    return Shape::fromOcc(make.Shape());
+    // A chamfer leaves the faces away from its edges as they were: only what it made is
+    // checked, here in the rehearsal, where the chamfer's time limit also bounds the check.
+    return detail::checkedSolidResult(Shape::fromOcc(make.Shape()), "chamfer", nullptr, &solid);
   });
-  if (!raw) return raw;
-  // A chamfer leaves the faces away from its edges as they were: only what it made is checked.
-  auto result = detail::checkedSolidResult(*raw, "chamfer", nullptr, &solid);
-  if (result && history) *history = recorded;
-  return result;
+  if (raw && history) *history = recorded;
+  return raw;
 }
 
 }  // namespace

@@ -61,13 +61,12 @@ Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, d
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
     recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, fillet));
-    return Shape::fromOcc(fillet.Shape());
+    // A fillet leaves the faces away from its edges as they were: only what it made is
+    // checked, here in the rehearsal, where the fillet's time limit also bounds the check.
+    return detail::checkedSolidResult(Shape::fromOcc(fillet.Shape()), "fillet", nullptr, &solid);
   });
-  if (!raw) return raw;
-  // A fillet leaves the faces away from its edges as they were: only what it made is checked.
-  auto result = detail::checkedSolidResult(*raw, "fillet", nullptr, &solid);
-  if (result && history) *history = recorded;
-  return result;
+  if (raw && history) *history = recorded;
+  return raw;
 }
 
 }  // namespace kernel

@@ -316,4 +316,18 @@ kernel::Shape blockWithTwoEdgesBlendedApart(double length, double width, double 
   return solid(blended, name);
 }
 
+kernel::Shape blockWithTopEdgeCutOnAnArc(double length, double width, double height, double radius, double along) {
+  const char* name = "blockWithTopEdgeCutOnAnArc";
+  // Where the arc, whose centre lies radius below the top at y = along, comes out of the front.
+  const double down = radius - std::sqrt(radius * radius - along * along);
+  const TopoDS_Shape corner = box(0, 0, height - down, length, along, down);
+  const TopoDS_Shape disc =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, along, height - radius), gp_Dir(1, 0, 0)), radius, length).Shape();
+  BRepAlgoAPI_Cut outside(corner, disc);
+  if (!outside.IsDone()) throw std::runtime_error(std::string(name) + ": the corner cut failed");
+  BRepAlgoAPI_Cut cut(box(0, 0, 0, length, width, height), outside.Shape());
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the cut failed");
+  return solid(cut.Shape(), name);
+}
+
 }  // namespace testsupport

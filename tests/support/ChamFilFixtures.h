@@ -65,4 +65,10 @@ kernel::Shape blockWithCurvedVariableFillet(double length, double width, double 
 /// faces: two blends that do not meet, on a block that is no extrusion.
 kernel::Shape blockWithTwoEdgesBlendedApart(double length, double width, double height, double size, bool rounded);
 
+/// The front top edge (y = 0, z = height) cut away along an arc of radius that touches the top
+/// face at y = along and runs down into the front face. With along the radius the arc touches
+/// the front face as well: a round of that radius. With along shorter it meets the front face at
+/// an angle: a cylinder of that radius, but no round of it.
+kernel::Shape blockWithTopEdgeCutOnAnArc(double length, double width, double height, double radius, double along);
+
 }  // namespace testsupport

@@ -621,6 +621,23 @@ kernel::Shape blockWithFilletedTopEdges(double length, double width, double heig
   return done(fillet.Shape(), name);
 }
 
+kernel::Shape blockWithCornerRoundsAndOneApart(double length, double width, double height, double radius) {
+  const char* name = "blockWithCornerRoundsAndOneApart";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet fillet(block);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         const bool top = near(p.Z(), height) && near(q.Z(), height);
+         const bool front = near(p.Y(), 0) && near(q.Y(), 0);
+         const bool left = near(p.X(), 0) && near(q.X(), 0);
+         const bool backRight = near(p.X(), length) && near(q.X(), length) && near(p.Y(), width) && near(q.Y(), width);
+         return (top && (front || left)) || backRight;
+       }))
+    fillet.Add(radius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the fillet failed");
+  return done(fillet.Shape(), name);
+}
+
 kernel::Shape blockWithFilletedAndChamferedEdges(double length, double width, double height, double radius,
                                                  double distance) {
   const char* name = "blockWithFilletedAndChamferedEdges";

@@ -209,6 +209,10 @@ kernel::Shape loftWithTorusRing(double length, double width, double height, doub
 /// The four edges of the top face rounded with radius; the rounds meet in mitres at the corners.
 kernel::Shape blockWithFilletedTopEdges(double length, double width, double height, double radius);
 
+/// The front and the left (x = 0) top edges rounded with radius, meeting in a mitre at their
+/// corner, and the back upright edge at x = length rounded alike, apart from them.
+kernel::Shape blockWithCornerRoundsAndOneApart(double length, double width, double height, double radius);
+
 /// The front top edge rounded with radius and the back top edge bevelled by distance on both faces.
 kernel::Shape blockWithFilletedAndChamferedEdges(double length, double width, double height, double radius,
                                                  double distance);

@@ -4,6 +4,7 @@
 #include "platform/engine/detail/ChamferFill.h"
 #include "platform/engine/detail/DefeaturingsAhead.h"
 
+#include "platform/kernel/BlendVariants.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
@@ -14,6 +15,7 @@
 
 #include <Message_ProgressRange.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -60,6 +62,11 @@ constexpr double kStepFloorSeconds = 1.0;
 /// several chains that the kernel cannot take may run until the operations' own time limit.
 constexpr double kChainSecondsPerFace = 2.5e-3;
 constexpr double kChainSecondsAtLeast = 0.5;
+/// A step's rounds made again on its solid must give the solid before it back within this part
+/// of the solid's volume (as the chamfer and fillet stage's rehearsal of its entries asks), and
+/// may take twice as long as the step's own operation, and never less than this many seconds.
+constexpr double kRoundBackShare = 1e-7;
+constexpr double kRoundBackSecondsAtLeast = 1.0;
 
 
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
@@ -285,6 +292,49 @@ bool SharpEdgesOf(const BlendToSuppress& blend, const kernel::Shape& solid, cons
     return !out.empty();
 }
 
+/// The radius a blend rounds its edges with: that of its cylinder, or of its torus's tube; none
+/// for any other blend (a chamfer, a round of varying radius, a ball at a corner).
+std::optional<double> RoundRadius(const BlendToSuppress& blend) {
+    try {
+        const BRepAdaptor_Surface surface(TopoDS::Face(blend.face.occ()));
+        if (surface.GetType() == GeomAbs_Cylinder) return surface.Cylinder().Radius();
+        if (surface.GetType() == GeomAbs_Torus) return surface.Torus().MinorRadius();
+    } catch (const Standard_Failure&) {
+    }
+    return std::nullopt;
+}
+
+/// Whether the sharp edges found for the chains on the step's solid, rounded again with their
+/// blends' radii, give the solid before the step back. A chain whose round the kernel cannot
+/// make on the solid it leaves is refused when its feature is made, and the chamfer and fillet
+/// stage then has to run again without it; found here, it stays in the solid and the chains
+/// after it go on as they would in that run. The step stands untried where one of its blends is
+/// no round of one radius or none has a sharp edge, and where the round runs past its limit.
+bool RoundsBack(const std::vector<const ChainToSuppress*>& chains,
+                const std::vector<std::vector<std::vector<SharpEdge>>>& found, const kernel::Shape& solid,
+                const kernel::Shape& before, double allowed, double seconds) {
+    std::vector<kernel::Shape> edges;
+    std::vector<kernel::EdgeRadii> radii;
+    for (std::size_t k = 0; k < chains.size(); ++k)
+        for (std::size_t b = 0; b < chains[k]->blends.size(); ++b) {
+            const BlendToSuppress& blend = chains[k]->blends[b];
+            if (!blend.edgeTopology) continue;
+            const std::optional<double> radius = RoundRadius(blend);
+            if (!radius) return true;
+            for (const SharpEdge& sharp : found[k][b]) {
+                edges.push_back(sharp.edge);
+                radii.push_back(kernel::EdgeRadii{*radius, *radius, {}});
+            }
+        }
+    if (edges.empty()) return true;
+    const kernel::OperationTimeLimitWithin limit(std::max(kRoundBackSecondsAtLeast, 2.0 * seconds), false);
+    const kernel::Result<kernel::Shape> rounded = kernel::filletEdgesWithRadii(solid, edges, radii);
+    if (!rounded) return rounded.error().code == kernel::ErrorCode::OperationTimedOut;
+    const auto volume = kernel::volume(*rounded);
+    const auto wanted = kernel::volume(before);
+    return volume && wanted && std::fabs(*volume - *wanted) <= allowed;
+}
+
 class Suppressor {
 public:
     Suppressor(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains, const SuppressionProgress& progress)
@@ -419,6 +469,12 @@ private:
         const auto near = TakenNear(chain);
         if (!near) return false;
         return t_findings.stepFailedAmong.count({m_keys[chain], *near}) != 0;
+    }
+
+    /// Where the step was of one chain, that it failed with the chains near it gone as they are.
+    void StepFailed(const std::vector<std::size_t>& chains) {
+        if (chains.size() != 1) return;
+        if (const auto near = TakenNear(chains.front())) t_findings.stepFailedAmong.insert({m_keys[chains.front()], *near});
     }
 
     void FailedAlone(std::size_t chain) {
@@ -703,9 +759,7 @@ private:
             ++m_singleSteps;
         }
         if (!step) {
-            if (chains.size() == 1)
-                if (const auto near = TakenNear(chains.front()))
-                    t_findings.stepFailedAmong.insert({m_keys[chains.front()], *near});
+            StepFailed(chains);
             return false;
         }
         kernel::ShapeHistory history = m_result.history;
@@ -729,6 +783,12 @@ private:
         }
         if (!failed.empty()) {
             *unchecked = std::move(failed);
+            return false;
+        }
+        std::vector<const ChainToSuppress*> taken;
+        for (std::size_t chain : chains) taken.push_back(&m_chains[chain]);
+        if (!RoundsBack(taken, found, step->solid, m_result.solid, kRoundBackShare * m_originalVolume, seconds)) {
+            StepFailed(chains);
             return false;
         }
         m_result.solid = step->solid;

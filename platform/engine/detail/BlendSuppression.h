@@ -1,7 +1,8 @@
 // Taking chains of blends out of a solid: the blend faces are removed and their neighbours
 // extended until they meet (OpenCASCADE's defeaturing), and a result counts only when it is
 // one valid solid whose volume changed by what the blends account for and where each blend's
-// two supports now meet in a sharp edge. All chains go in one step where that works, else one
+// two supports now meet in a sharp edge, which, for rounds of one radius, rounded again with that
+// radius gives the solid back. All chains go in one step where that works, else one
 // after the other; a chain that fails stays in the solid. A step of several chains that runs
 // longer than its chains would one by one (or, before one chain has gone by itself, a few
 // milliseconds per chain and face of the solid) is given up for them, and one that holds a chain an

@@ -20,6 +20,7 @@
 #include "platform/kernel/TransformShape.h"
 #include "platform/modeler/ZRVFRMIL.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
+#include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HexHoleFixtures.h"
 
@@ -767,6 +768,45 @@ TEST(BlendSuppression, AStepCheckedOverTheFacesItChangedGivesASolidTheFullCheckP
         for (const kernel::Shape& face : kernel::Topology(result.solid).faces())
             if (before.indexOf(face) >= 0) ++kept;
         EXPECT_GT(kept, 0u);
+    }
+}
+
+TEST(BlendSuppression, AChainStaysWhereRoundingItsSharpEdgeWithItsRadiusWouldNotGiveTheSolidBack) {
+    // The block's top front edge cut away on an arc of 1 cm; taken out, the cut leaves the sharp
+    // edge. Where the arc touches both faces it is a round of 1 cm, which that edge rounded again
+    // gives back, and it goes. Where it meets the front face at an angle, a round of 1 cm on the
+    // edge takes away more than the cut did: the host could not make the round the chain would
+    // become, so the chain stays and the solid is left as it was.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.01;
+    const double block = length * width * height;
+    const struct {
+        const char* name;
+        double along;
+        bool taken;
+    } cases[] = {{"a round", radius, true}, {"an arc at an angle to the front", 0.6 * radius, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kernel::Shape solid = testsupport::blockWithTopEdgeCutOnAnArc(length, width, height, radius, c.along);
+        BlendToSuppress blend;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            ASSERT_TRUE(info);
+            if (info->kind == kernel::SurfaceKind::Cylinder) blend.face = face;
+            else if (info->faceNormal.z > 0.5) blend.support1 = face;
+            else if (info->faceNormal.y < -0.5) blend.support2 = face;
+        }
+        ASSERT_FALSE(blend.face.isNull() || blend.support1.isNull() || blend.support2.isNull());
+        blend.sharpPoints = {{0.25 * length, 0.0, height}, {0.75 * length, 0.0, height}};
+        blend.tolerance = 1e-6;
+        ChainToSuppress chain;
+        chain.blends.push_back(blend);
+        const double before = kernel::volume(solid).value();
+        chain.expectedVolume = block - before;
+        const auto result = enginestandin::detail::SuppressChains(solid, {chain}, {});
+        EXPECT_EQ(result.suppressed, std::vector<bool>{c.taken});
+        EXPECT_NEAR(kernel::volume(result.solid).value(), c.taken ? block : before, 1e-9 * block);
     }
 }
 

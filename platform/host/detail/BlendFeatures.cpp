@@ -672,7 +672,11 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
                             ownRadii.push_back(radii[i]);
                         }
                         auto first = kernel::filletEdgesWithRadii(solid, own, ownRadii, record);
-                        if (first || first.error().code != kernel::ErrorCode::OperationFailed) return first;
+                        // A round across a wall held as several faces fails, or gives faces
+                        // whose wires do not close where they cross the wall's inner edges.
+                        if (first || (first.error().code != kernel::ErrorCode::OperationFailed &&
+                                      first.error().code != kernel::ErrorCode::InvalidResult))
+                            return first;
                         return RoundMergedWalls(solid, topology, own, ownRadii, record, first);
                     });
 }

@@ -14,6 +14,7 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "tests/support/Fixtures.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -124,7 +125,7 @@ protected:
     void SetUp() override {
         AppCoreEnvironment::SetUp();
         ASSERT_EQ(Start(), 1);
-        ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005), L"Rounds")
+        ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::blockWithCornerRoundsAndOneApart(0.1, 0.06, 0.04, 0.005), L"Rounds")
                         .ok());
         CComPtr<IModelDoc> model = m_host.ActiveDocument();
         CComQIPtr<IPartDoc> part(model.p);
@@ -150,27 +151,33 @@ protected:
 };
 
 TEST_F(ChamfilFaceGroups, TouchingRoundsReChainIntoOneAndApartTheyAreNeverTried) {
-    ASSERT_GE(m_rounds.size(), 4u);
-    const MOD_FACE first = m_rounds.front();
-    MODENT_LIST adjacent;
-    first.get_adjacent_faces(adjacent, nullptr, nullptr);
-    std::vector<MOD_FACE> touching{first};
+    // Two rounds meeting in a mitre, and one apart from them.
+    ASSERT_GE(m_rounds.size(), 3u);
+    const auto touchingOf = [&](const MOD_FACE& face) {
+        MODENT_LIST adjacent;
+        face.get_adjacent_faces(adjacent, nullptr, nullptr);
+        std::vector<MOD_FACE> touching{face};
+        for (const MOD_FACE& other : m_rounds)
+            for (int j = 0; j < adjacent.num_ents(); ++j)
+                if (other != face && MOD_FACE(adjacent[j]) == other) touching.push_back(other);
+        return touching;
+    };
+    MOD_FACE first = m_rounds.front();
+    for (const MOD_FACE& face : m_rounds)
+        if (touchingOf(face).size() > 1) first = face;
+    const std::vector<MOD_FACE> touching = touchingOf(first);
     std::vector<MOD_FACE> apart{first};
-    for (std::size_t i = 1; i < m_rounds.size(); ++i) {
-        bool touches = false;
-        for (int j = 0; j < adjacent.num_ents(); ++j) touches = touches || MOD_FACE(adjacent[j]) == m_rounds[i];
-        (touches ? touching : apart).push_back(m_rounds[i]);
-    }
+    for (const MOD_FACE& face : m_rounds)
+        if (std::find(touching.begin(), touching.end(), face) == touching.end()) apart.push_back(face);
     ASSERT_GE(touching.size(), 2u);
+    ASSERT_GE(apart.size(), 2u);
     EXPECT_EQ(CountChainsOfFaces(Listed(touching), m_body), 1);
     EXPECT_EQ(FindUnchainableFaceGroup(Listed(touching), m_body), 0);
     EXPECT_EQ(FindUnchainableFaceGroup(Listed(m_rounds), m_body), 0);
     // A round alone is never looked at, whatever the body.
     EXPECT_EQ(FindUnchainableFaceGroup(Listed({first}), MOD_BODY()), 0);
     EXPECT_EQ(CountChainsOfFaces(Listed(touching), MOD_BODY()), 0) << "no body, no chain";
-    if (apart.size() >= 2) {
-        EXPECT_EQ(FindUnchainableFaceGroup(Listed({apart[0], apart[1]}), MOD_BODY()), 0);
-    }
+    EXPECT_EQ(FindUnchainableFaceGroup(Listed({apart[0], apart[1]}), MOD_BODY()), 0);
     EXPECT_EQ(m_body.check(), 1) << "the body itself is left as it was";
 }
 
