@@ -672,8 +672,9 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
                             ownRadii.push_back(radii[i]);
                         }
                         auto first = kernel::filletEdgesWithRadii(solid, own, ownRadii, record);
-                        // A round across a wall held as several faces fails, or gives faces
-                        // whose wires do not close where they cross the wall's inner edges.
+                        // A round across a wall held as several faces fails, or comes out
+                        // faulty (on real parts, with a wire that does not close): either way
+                        // it is made again on merged walls.
                         if (first || (first.error().code != kernel::ErrorCode::OperationFailed &&
                                       first.error().code != kernel::ErrorCode::InvalidResult))
                             return first;
