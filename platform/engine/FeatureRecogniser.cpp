@@ -157,16 +157,18 @@ public:
         return origins;
     }
 
-    /// Fills the depressions and takes the protrusions off the current body in one step;
-    /// false, and the body unchanged, when a step fails or its volume is not what the
-    /// features give.
-    bool Apply(const std::vector<const FeatureSolid*>& depressions, const std::vector<const FeatureSolid*>& protrusions) {
-        return Apply(depressions, protrusions, true) || Apply(depressions, protrusions, false);
+    /// Fills the depressions and takes the protrusions off the current body in one step, by
+    /// glued booleans (the feature solids share their faces with the body) and, where that
+    /// fails and unglued, once more by plain ones; false, and the body unchanged, when a step
+    /// fails or its volume is not what the features give.
+    bool Apply(const std::vector<const FeatureSolid*>& depressions, const std::vector<const FeatureSolid*>& protrusions,
+               bool unglued) {
+        return Step(depressions, protrusions, true) || (unglued && Step(depressions, protrusions, false));
     }
 
 private:
-    bool Apply(const std::vector<const FeatureSolid*>& depressions, const std::vector<const FeatureSolid*>& protrusions,
-               bool glue) {
+    bool Step(const std::vector<const FeatureSolid*>& depressions, const std::vector<const FeatureSolid*>& protrusions,
+              bool glue) {
         double expected = m_currentVolume;
         kernel::Shape shape = m_current;
         kernel::ShapeHistory step;
@@ -426,14 +428,18 @@ private:
 };
 
 /// Takes the features out of the body in one step; when that fails, each half on its own, so
-/// that what fails stays in the body and the rest still goes in few steps.
+/// that what fails stays in the body and the rest still goes in few steps. Only a feature by
+/// itself is tried again with plain booleans where the glued ones fail: a group split in halves
+/// comes to that for each of its features anyway, and on real parts (nist ftc_10's pockets and
+/// bosses) the plain booleans of a group that failed glued never went through, at half a second
+/// to a second each.
 template <class Take>
 void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take, Refusals& refusals) {
     std::vector<const FeatureSolid*> depressions;
     std::vector<const FeatureSolid*> protrusions;
     for (Pending* entry : group)
         (entry->candidate.volume == VOLUME_DEPRESSION ? depressions : protrusions).push_back(&entry->solid);
-    if (body.Apply(depressions, protrusions)) {
+    if (body.Apply(depressions, protrusions, group.size() == 1)) {
         for (Pending* entry : group) take(*entry);
         return;
     }
