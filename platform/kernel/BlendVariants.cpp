@@ -50,7 +50,10 @@ Result<Shape> checkedBlend(const TopoDS_Shape& raw, const Shape& solid, const ch
   return detail::checkedSolidResult(Shape::fromOcc(raw), operation, nullptr, &solid);
 }
 
+/// The blend's outcome with its history; a result, found valid in the rehearsal's child, is
+/// known valid here too, so that what is checked beside it later checks only what it makes.
 Result<Shape> withHistory(Result<Shape> result, const ShapeHistory& recorded, ShapeHistory* history) {
+  if (result) detail::rememberValid(*result);
   if (result && history) *history = recorded;
   return result;
 }

@@ -54,6 +54,8 @@ Result<Shape> chamfer(const Shape& solid, const std::vector<ChamferEdge>& edges,
     // checked, here in the rehearsal, where the chamfer's time limit also bounds the check.
     return detail::checkedSolidResult(Shape::fromOcc(make.Shape()), "chamfer", nullptr, &solid);
   });
+  // Found valid in the rehearsal's child, the result is known valid here too.
+  if (raw) detail::rememberValid(*raw);
   if (raw && history) *history = recorded;
   return raw;
 }
