@@ -42,21 +42,6 @@ constexpr double kRightAngle = 1.5707963267948966;
 
 bool positive(double value) { return std::isfinite(value) && value > kLinearTolerance; }
 
-/// The blend's result checked beside the solid it was made from, whose faces away from the
-/// blended edges it keeps as they were. The check runs inside the blend's rehearsal: on real
-/// parts the validity check of a blend's faces can loop without end, and there the blend's time
-/// limit stops it.
-Result<Shape> checkedBlend(const TopoDS_Shape& raw, const Shape& solid, const char* operation) {
-  return detail::checkedSolidResult(Shape::fromOcc(raw), operation, nullptr, &solid);
-}
-
-/// The blend's outcome with its history; a result, found valid in the rehearsal's child, is
-/// known valid here too, so that what is checked beside it later checks only what it makes.
-Result<Shape> withHistory(Result<Shape> result, const ShapeHistory& recorded, ShapeHistory* history) {
-  if (result) detail::rememberValid(*result);
-  if (result && history) *history = recorded;
-  return result;
-}
 
 }  // namespace
 
@@ -132,9 +117,12 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
     recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, fillet));
-    return checkedBlend(fillet.Shape(), solid, "fillet");
+    // A blend leaves the faces away from its edges as they were: only what it made is checked,
+    // here in the rehearsal, where the blend's time limit bounds the check too (on real parts
+    // the validity check of a round's faces can loop without end).
+    return detail::checkedSolidResult(Shape::fromOcc(fillet.Shape()), "fillet", nullptr, &solid);
   });
-  return withHistory(std::move(raw), recorded, history);
+  return detail::checkedInRehearsal(std::move(raw), recorded, history);
 }
 
 Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<ChamferEdge>& edges, double distance,
@@ -169,9 +157,9 @@ Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<Ch
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
     recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, make));
-    return checkedBlend(make.Shape(), solid, "chamfer");
+    return detail::checkedSolidResult(Shape::fromOcc(make.Shape()), "chamfer", nullptr, &solid);
   });
-  return withHistory(std::move(raw), recorded, history);
+  return detail::checkedInRehearsal(std::move(raw), recorded, history);
 }
 
 Result<Shape> chamferVertex(const Shape& solid, const Shape& vertex, const std::array<double, 3>& distances,

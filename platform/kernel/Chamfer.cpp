@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
@@ -54,10 +55,7 @@ Result<Shape> chamfer(const Shape& solid, const std::vector<ChamferEdge>& edges,
     // checked, here in the rehearsal, where the chamfer's time limit also bounds the check.
     return detail::checkedSolidResult(Shape::fromOcc(make.Shape()), "chamfer", nullptr, &solid);
   });
-  // Found valid in the rehearsal's child, the result is known valid here too.
-  if (raw) detail::rememberValid(*raw);
-  if (raw && history) *history = recorded;
-  return raw;
+  return detail::checkedInRehearsal(std::move(raw), recorded, history);
 }
 
 }  // namespace

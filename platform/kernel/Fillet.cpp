@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
@@ -65,10 +66,7 @@ Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, d
     // checked, here in the rehearsal, where the fillet's time limit also bounds the check.
     return detail::checkedSolidResult(Shape::fromOcc(fillet.Shape()), "fillet", nullptr, &solid);
   });
-  // Found valid in the rehearsal's child, the result is known valid here too.
-  if (raw) detail::rememberValid(*raw);
-  if (raw && history) *history = recorded;
-  return raw;
+  return detail::checkedInRehearsal(std::move(raw), recorded, history);
 }
 
 }  // namespace kernel

@@ -16,6 +16,13 @@
 
 namespace kernel::detail {
 
+Result<Shape> checkedInRehearsal(Result<Shape> outcome, const ShapeHistory& recorded, ShapeHistory* history) {
+  if (!outcome) return outcome;
+  rememberValid(*outcome);
+  if (history) *history = recorded;
+  return outcome;
+}
+
 Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume,
                                  const Shape* base, const std::function<Status(double)>& volumeCheck) {
   if (result.isNull()) return makeError(ErrorCode::OperationFailed, std::string(operation) + " gave no shape");

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
 
 namespace kernel::detail {
 
@@ -21,6 +22,11 @@ namespace kernel::detail {
 Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume = nullptr,
                                  const Shape* base = nullptr,
                                  const std::function<Status(double)>& volumeCheck = {});
+
+/// The outcome of an operation rehearsed with checkedSolidResult inside it (so that the
+/// operation's time limit bounds the check as well): a result, found valid in the rehearsal's
+/// child, is known valid here too, and history (when given) receives what the operation recorded.
+Result<Shape> checkedInRehearsal(Result<Shape> outcome, const ShapeHistory& recorded, ShapeHistory* history);
 
 /// checkValidity of shape, which an operation made from base: when base was found valid, only
 /// what the operation made anew is checked (any fault found is confirmed and worded by the full
