@@ -17,6 +17,9 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_Curve.hxx>
@@ -51,6 +54,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -187,16 +191,22 @@ struct EdgeKey {
 };
 
 /// One face as the boundary match reads it: its surface, its edges sorted along x by their
-/// middles, and, on a sphere or a torus (where one set of edges can bound either of two
-/// regions), its area and centroid.
+/// middles, and, on a sphere, a torus or a closed freeform surface (where one set of edges can
+/// bound either of two regions), its area and centroid.
 struct FaceKey {
   GeomAbs_SurfaceType kind = GeomAbs_OtherSurface;
-  gp_Pnt location;   // a point of the plane, the cylinder's axis, the cone's apex, the centre
+  gp_Pnt location;   // a point of the plane, the cylinder's axis, the cone's apex, the centre,
+                     // a freeform surface's first pole
   gp_Dir direction;  // the plane's normal, or the axis
   double radius = 0.0, minorRadius = 0.0, angle = 0.0;
+  /// A B-spline or a Bezier face's surface, placed where the face puts it, as a B-spline (the
+  /// kind is then GeomAbs_BSplineSurface for both).
+  Handle(Geom_BSplineSurface) free;
   std::vector<EdgeKey> edges;
   double area = 0.0;
   gp_Pnt centroid;
+  /// The length of its edges, where its area is read.
+  double perimeter = 0.0;
   gp_Pnt sortPoint;  // the first edge's middle: where faces are looked up
   TopoDS_Face face;
   /// Whether every edge bounds the face (none inside it or outside it).
@@ -330,14 +340,17 @@ std::optional<bool> freeCurveRuns(const EdgeKey& a, const EdgeKey& b, double tol
   return std::nullopt;
 }
 
-/// Whether the match reads a surface of the kind: the elementary ones.
+/// Whether the match reads a surface of the kind: the elementary ones, B-splines and Bezier
+/// surfaces.
 bool readSurface(GeomAbs_SurfaceType kind) {
   switch (kind) {
     case GeomAbs_Plane:
     case GeomAbs_Cylinder:
     case GeomAbs_Cone:
     case GeomAbs_Sphere:
-    case GeomAbs_Torus: return true;
+    case GeomAbs_Torus:
+    case GeomAbs_BezierSurface:
+    case GeomAbs_BSplineSurface: return true;
     default: return false;
   }
 }
@@ -360,8 +373,19 @@ private:
   std::vector<std::optional<EdgeKey>> m_keys;
 };
 
-/// The key of face; nullopt for a face the match does not read (a surface other than the
-/// elementary ones, or a free edge whose length cannot be found).
+/// Whether the key's surface is a freeform one that closes on itself, where one set of edges
+/// can bound either of two regions, as on a sphere or a torus; an open one is a patch, where
+/// a set of edges bounds one region at most.
+bool closesOnItself(const FaceKey& key) {
+  return key.kind == GeomAbs_BSplineSurface && (key.free->IsUClosed() || key.free->IsVClosed());
+}
+
+/// The relative precision the area and centroid of a freeform face, or of one bounded by a free
+/// curve, are integrated to, where the regions of a closed surface are told apart by them.
+constexpr double kFreeAreaPrecision = 1e-9;
+
+/// The key of face; nullopt for a face the match does not read (a surface other than those
+/// readSurface names, or a free edge whose length cannot be found).
 std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin, EdgeKeys& edgeKeys) {
   const BRepAdaptor_Surface surface(face, Standard_False);
   FaceKey key;
@@ -391,6 +415,15 @@ std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin, 
       key.radius = surface.Torus().MajorRadius();
       key.minorRadius = surface.Torus().MinorRadius();
       break;
+    case GeomAbs_BezierSurface:
+    case GeomAbs_BSplineSurface:
+      // Both copies come with the face's placement applied.
+      key.free = key.kind == GeomAbs_BSplineSurface ? surface.BSpline()
+                                                    : GeomConvert::SurfaceToBSplineSurface(surface.Bezier());
+      if (key.free.IsNull()) return std::nullopt;
+      key.kind = GeomAbs_BSplineSurface;
+      key.location = key.free->Pole(1, 1);
+      break;
     default: return std::nullopt;
   }
   key.face = face;
@@ -406,11 +439,21 @@ std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin, 
   std::sort(key.edges.begin(), key.edges.end(),
             [](const EdgeKey& a, const EdgeKey& b) { return a.middle.X() < b.middle.X(); });
   key.sortPoint = key.edges.front().middle;
-  if (key.kind == GeomAbs_Sphere || key.kind == GeomAbs_Torus) {
+  if (key.kind == GeomAbs_Sphere || key.kind == GeomAbs_Torus || closesOnItself(key)) {
     GProp_GProps props(origin);
-    BRepGProp::SurfaceProperties(face, props);
+    // The fixed rule is not exact on a freeform face (two copies of one, their edges laid on the
+    // surface otherwise, came out 3e-4 apart), nor within an edge of another curve than a line,
+    // a circle or an ellipse (a ring's faces where a bar cuts it, made whole and from halves:
+    // 3.7e-6 apart, where the adaptive rule puts them 1e-6 apart).
+    const bool freeEdge = std::any_of(key.edges.begin(), key.edges.end(),
+                                      [](const EdgeKey& edge) { return edge.kind == GeomAbs_OtherCurve; });
+    if (key.kind == GeomAbs_BSplineSurface || freeEdge) BRepGProp::SurfaceProperties(face, props, kFreeAreaPrecision);
+    else BRepGProp::SurfaceProperties(face, props);
     key.area = props.Mass();
     key.centroid = props.CentreOfMass();
+    GProp_GProps lengths;
+    BRepGProp::LinearProperties(face, lengths);
+    key.perimeter = lengths.Mass();
   }
   return key;
 }
@@ -433,6 +476,51 @@ bool sameEdge(const EdgeKey& a, const EdgeKey& b, double tolerance, double angul
          across(a.major, b.major) <= angularTolerance;
 }
 
+/// How far two knots, as a share of the smallest span between distinct knots, and two
+/// weights, as a share of the larger, may lie apart in surfaces read as one: the last digits a
+/// STEP file's text keeps, which move the surface by far less than any tolerance of the match.
+constexpr double kKnotShare = 1e-12;
+constexpr double kWeightShare = 1e-12;
+
+/// Whether the knots of one direction of two B-spline surfaces are one, with their multiplicities.
+bool sameKnots(const TColStd_Array1OfReal& a, const TColStd_Array1OfInteger& multA, const TColStd_Array1OfReal& b,
+               const TColStd_Array1OfInteger& multB) {
+  if (a.Length() != b.Length()) return false;
+  double span = 0.0;
+  for (int i = a.Lower(); i < a.Upper(); ++i) {
+    const double step = a(i + 1) - a(i);
+    if (step > 0.0 && (span == 0.0 || step < span)) span = step;
+  }
+  if (!(span > 0.0)) return false;
+  for (int i = a.Lower(), k = b.Lower(); i <= a.Upper(); ++i, ++k)
+    if (multA(i) != multB(k) || !(std::fabs(a(i) - b(k)) <= kKnotShare * span)) return false;
+  return true;
+}
+
+/// Whether two B-spline surfaces lie within tolerance of one another at every parameter: of one
+/// degree, knots and weights (all of them positive), each pole within tolerance of the other's.
+/// The functions that weigh the poles are then the same, none negative and summing to one
+/// everywhere, so that the two surfaces differ nowhere by more than their poles do. A surface
+/// parametrised otherwise (reversed, or with knots inserted) is not found one: the booleans
+/// tell then.
+bool sameFreeSurface(const Geom_BSplineSurface& a, const Geom_BSplineSurface& b, double tolerance) {
+  if (a.UDegree() != b.UDegree() || a.VDegree() != b.VDegree() || a.NbUPoles() != b.NbUPoles() ||
+      a.NbVPoles() != b.NbVPoles() || a.IsUPeriodic() != b.IsUPeriodic() || a.IsVPeriodic() != b.IsVPeriodic())
+    return false;
+  if (!sameKnots(a.UKnots(), a.UMultiplicities(), b.UKnots(), b.UMultiplicities()) ||
+      !sameKnots(a.VKnots(), a.VMultiplicities(), b.VKnots(), b.VMultiplicities()))
+    return false;
+  const bool rational = a.IsURational() || a.IsVRational() || b.IsURational() || b.IsVRational();
+  for (int i = 1; i <= a.NbUPoles(); ++i)
+    for (int k = 1; k <= a.NbVPoles(); ++k) {
+      if (!(a.Pole(i, k).Distance(b.Pole(i, k)) <= tolerance)) return false;
+      if (!rational) continue;
+      const double wa = a.Weight(i, k), wb = b.Weight(i, k);
+      if (!(wa > 0.0 && wb > 0.0) || !(std::fabs(wa - wb) <= kWeightShare * std::max(wa, wb))) return false;
+    }
+  return true;
+}
+
 bool sameSurface(const FaceKey& a, const FaceKey& b, double tolerance, double angularTolerance) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
@@ -450,6 +538,7 @@ bool sameSurface(const FaceKey& a, const FaceKey& b, double tolerance, double an
     case GeomAbs_Torus:
       return a.location.Distance(b.location) <= tolerance && across(a.direction, b.direction) <= angularTolerance &&
              std::fabs(a.radius - b.radius) <= tolerance && std::fabs(a.minorRadius - b.minorRadius) <= tolerance;
+    case GeomAbs_BSplineSurface: return sameFreeSurface(*a.free, *b.free, tolerance);
     default: return false;
   }
 }
@@ -475,12 +564,20 @@ bool sameEdges(const FaceKey& a, const FaceKey& b, double tolerance, double angu
   return true;
 }
 
+/// Whether two areas on one surface, bounded by edges within tolerance of one another whose
+/// length is perimeter, are one: within 1e-6 of the larger, and the strip the edges may lie apart
+/// by. Two copies of a torus's faces, bounded by B-splines, came out 2.3e-6 apart.
+bool sameAreas(double a, double b, double perimeter, double tolerance) {
+  return std::fabs(a - b) <= 1e-6 * std::max(a, b) + tolerance * perimeter;
+}
+
 bool sameFace(const FaceKey& a, const FaceKey& b, double tolerance, double angularTolerance, double size) {
   if (!sameSurface(a, b, tolerance, angularTolerance) || !sameEdges(a, b, tolerance, angularTolerance)) return false;
-  if (a.kind != GeomAbs_Sphere && a.kind != GeomAbs_Torus) return true;
+  if (a.kind != GeomAbs_Sphere && a.kind != GeomAbs_Torus && !closesOnItself(a)) return true;
   // The two regions one set of edges bounds on a closed surface differ in area or centroid by
   // far more than these allow.
-  return std::fabs(a.area - b.area) <= 1e-6 * std::max(a.area, b.area) && a.centroid.Distance(b.centroid) <= 1e-6 * size;
+  return sameAreas(a.area, b.area, std::max(a.perimeter, b.perimeter), tolerance) &&
+         a.centroid.Distance(b.centroid) <= 1e-6 * size;
 }
 
 /// The faces of two solids as the boundary match reads them.
@@ -995,17 +1092,19 @@ bool sameRegion(const std::vector<const FaceKey*>& ofA, const std::vector<const 
   const GeomAbs_SurfaceType kind = ofA.front()->kind;
   if (kind == GeomAbs_Sphere || kind == GeomAbs_Torus) {
     const auto sums = [](const std::vector<const FaceKey*>& faces) {
-      double area = 0.0;
+      double area = 0.0, perimeter = 0.0;
       gp_XYZ moment(0, 0, 0);
       for (const FaceKey* face : faces) {
         area += face->area;
+        perimeter += face->perimeter;
         moment += face->centroid.XYZ() * face->area;
       }
-      return std::make_pair(area, area > 0.0 ? gp_Pnt(moment / area) : gp_Pnt());
+      return std::make_tuple(area, perimeter, area > 0.0 ? gp_Pnt(moment / area) : gp_Pnt());
     };
-    const auto [areaA, centroidA] = sums(ofA);
-    const auto [areaB, centroidB] = sums(ofB);
-    if (!(std::fabs(areaA - areaB) <= 1e-6 * std::max(areaA, areaB)) || !(centroidA.Distance(centroidB) <= 1e-6 * size))
+    const auto [areaA, perimeterA, centroidA] = sums(ofA);
+    const auto [areaB, perimeterB, centroidB] = sums(ofB);
+    if (!sameAreas(areaA, areaB, std::max(perimeterA, perimeterB), tolerance) ||
+        !(centroidA.Distance(centroidB) <= 1e-6 * size))
       return false;
   }
   std::vector<BoundaryPiece> pieces, free;
@@ -1064,6 +1163,13 @@ bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
   if (!surfaces) return false;
   for (const std::vector<std::size_t>& surface : *surfaces) {
     const FaceKey& reference = *faces[surface.front()];
+    if (reference.kind == GeomAbs_BSplineSurface) {
+      // The side of a freeform surface is not read: its faces match one for one.
+      if (surface.size() == 2 && surface[0] < firstOfB && surface[1] >= firstOfB &&
+          sameFace(*faces[surface[0]], *faces[surface[1]], tolerance, kRegionAngularTolerance, size))
+        continue;
+      return false;
+    }
     std::vector<const FaceKey*> sides[2][2];  // [material along or against][first solid or second]
     for (std::size_t i : surface) {
       const std::optional<int> side = sideOf(*faces[i], reference);

@@ -82,7 +82,8 @@ Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candi
 /// Whether the boundaries of a and b (each a solid) are one so closely that neither difference
 /// of the two can hold more than allowed (a volume): face for face, or, where their faces are
 /// split otherwise, region by region on each surface. False where they differ, or where the
-/// match cannot read them (a freeform face); the booleans tell then. Two solids that coincide
+/// match cannot read them (a face on another surface than a plane, a cylinder, a cone, a
+/// sphere, a torus, a B-spline or a Bezier surface); the booleans tell then. Two solids that coincide
 /// face for face are where the kernel's booleans fare worst: on some they lose which side of
 /// the shared faces each solid lies and leave the whole of each outside the other.
 bool boundariesWithin(const Shape& a, const Shape& b, double allowed);

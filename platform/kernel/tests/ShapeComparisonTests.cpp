@@ -8,6 +8,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
@@ -33,6 +34,7 @@
 #include <TopoDS_Edge.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
@@ -383,6 +385,56 @@ TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
          return kernel::cut(Box(0, 0, 0, 0.1, 0.08, 0.02), drill).value();
        },
        false, false},
+  };
+  for (const Case& c : cases) ExpectComparison(c);
+}
+
+/// A copy of the shape whose faces lie on B-spline surfaces that are their very surfaces, as
+/// some writers hold them.
+Shape AsSplines(const Shape& shape) { return Shape::fromOcc(BRepBuilderAPI_NurbsConvert(shape.occ()).Shape()); }
+
+/// A ring (a torus of radii 30 and 10 mm about z) cut by a bar of radius 6 mm through
+/// (30, -20, 11) mm, along y leaning 0.3 towards x: the cut meets the ring along B-splines.
+/// Fused from halves either side of x = 0 (split set), the ring's faces are split otherwise, and
+/// its B-splines are worked out apart.
+Shape CutRing(bool split) {
+  const Shape ring = Shape::fromOcc(BRepPrimAPI_MakeTorus(0.03, 0.01).Shape());
+  const Shape whole =
+      split ? kernel::fuse(kernel::common(ring, Box(-0.05, -0.05, -0.02, 0.05, 0.1, 0.04)).value(),
+                           kernel::common(ring, Box(0, -0.05, -0.02, 0.05, 0.1, 0.04)).value())
+                  .value()
+            : ring;
+  const Shape bar = Shape::fromOcc(
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.03, -0.02, 0.011), gp_Dir(std::sin(0.3), 1, 0)), 0.006, 0.04).Shape());
+  return kernel::cut(whole, bar).value();
+}
+
+TEST(ShapeComparison, MatchesFreeformFacesOnlyWhereTheirSurfacesAreOne) {
+  using Case = ComparisonCase;
+  gp_Trsf there, back;
+  there.SetTranslation(gp_Vec(0.3, -0.2, 0.1));
+  back.SetTranslation(gp_Vec(-0.3, 0.2, -0.1));
+  const auto splineBox = [] { return AsSplines(Box(0, 0, 0, 0.04, 0.03, 0.02)); };
+  const auto splineCylinder = [] {
+    return AsSplines(
+        Shape::fromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.02, 0.03).Shape()));
+  };
+  const Case cases[] = {
+      {"a box of B-spline faces made twice", splineBox, splineBox, true, true},
+      {"a box of B-spline faces moved away and back", splineBox, [&] { return Moved(Moved(splineBox(), there), back); },
+       true, true},
+      // The wall closes on itself: its area tells the region its edges bound.
+      {"a cylinder of B-spline faces made twice", splineCylinder, splineCylinder, true, true},
+      // Other surfaces, or one surface parametrised otherwise: the booleans judge.
+      {"a box of B-spline faces and the box of planes", splineBox, [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); }, false,
+       true},
+      {"a cylinder of B-spline faces and the same turned about its axis", splineCylinder,
+       [&] { return Turned(splineCylinder(), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.0); }, false, true},
+      {"a box of B-spline faces a micrometre taller", splineBox,
+       [] { return AsSplines(Box(0, 0, 0, 0.04, 0.03, 0.02 + 1e-6)); }, false, false},
+      // The B-splines where the bar meets the ring, worked out apart, lie within the tolerance
+      // of one another, and the areas of the ring's faces they bound 1.01e-6 apart.
+      {"a cut ring whole and fused from halves", [] { return CutRing(false); }, [] { return CutRing(true); }, true, true},
   };
   for (const Case& c : cases) ExpectComparison(c);
 }
