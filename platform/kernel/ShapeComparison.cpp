@@ -669,6 +669,32 @@ bool onOnePlane(const FaceKey& a, const FaceKey& b, double tolerance, double siz
   return within(a, b) && within(b, a);
 }
 
+/// Whether two cylinder faces lie on one cylinder: on the same surface, or of one radius within
+/// the tolerance, their axes within the angle that tilts across the part's size by the
+/// tolerance, as two planes' normals may, and each face's edges (their ends and middles) within
+/// the tolerance of the other's wall. A hole made again about an axis read from an export, whose direction carries
+/// the file's last digits, leans by some 3e-8 (nist ftc_10's rounds), and its wall moves by far
+/// less than the tolerance over the face.
+bool onOneCylinder(const FaceKey& a, const FaceKey& b, double tolerance, double size) {
+  if (a.kind != GeomAbs_Cylinder || b.kind != GeomAbs_Cylinder || !(size > 0.0)) return false;
+  if (sameSurface(a, b, tolerance, kRegionAngularTolerance)) return true;
+  if (!(std::fabs(a.radius - b.radius) <= tolerance)) return false;
+  if (!(across(a.direction, b.direction) <= std::max(kRegionAngularTolerance, tolerance / size))) return false;
+  // The ends and middles of its lines, circles and ellipses (a free curve may lie off the wall
+  // by its edge's own tolerance), of which there is one at least.
+  const auto within = [&](const FaceKey& face, const FaceKey& wall) {
+    const auto off = [&](const gp_Pnt& p) { return std::fabs(offLine(p, wall.location, wall.direction) - wall.radius); };
+    bool read = false;
+    for (const EdgeKey& edge : face.edges) {
+      if (edge.kind == GeomAbs_OtherCurve) continue;
+      if (!(off(edge.first) <= tolerance && off(edge.last) <= tolerance && off(edge.middle) <= tolerance)) return false;
+      read = true;
+    }
+    return read;
+  };
+  return within(a, b) && within(b, a);
+}
+
 /// Groups of indices joined pair by pair.
 class Joined {
 public:
@@ -1150,7 +1176,7 @@ bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
     reach = std::max(reach, face->location.Distance(gp_Pnt(0, 0, 0)));
   }
   // One surface's values differ by the tolerance and by the tilt the angle allows at that reach
-  // (a plane's, by the part's size: see onOnePlane).
+  // (a plane's or a cylinder's, by the part's size: see onOnePlane and onOneCylinder).
   const double planeAngle = size > 0.0 ? std::max(kRegionAngularTolerance, tolerance / size) : kRegionAngularTolerance;
   const double window = 2.0 * tolerance + 2.0 * planeAngle * reach;
   const auto surfaces = groupsOf(
@@ -1158,6 +1184,7 @@ bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
       [&](std::size_t i) { return static_cast<double>(faces[i]->kind) * (4.0 * reach + 1.0) + surfaceValue(*faces[i]); },
       window, [&](std::size_t i, std::size_t k) {
         if (faces[i]->kind == GeomAbs_Plane) return onOnePlane(*faces[i], *faces[k], tolerance, size);
+        if (faces[i]->kind == GeomAbs_Cylinder) return onOneCylinder(*faces[i], *faces[k], tolerance, size);
         return sameSurface(*faces[i], *faces[k], tolerance, kRegionAngularTolerance);
       });
   if (!surfaces) return false;

@@ -228,6 +228,17 @@ Shape Turned(const Shape& shape, const gp_Ax1& axis, double angle) {
   return Moved(shape, turn);
 }
 
+/// The 100 x 80 x 20 mm plate with a hole of radius 10 mm whose axis leans by angle about a
+/// line along y through the plate's middle.
+Shape PlateWithLeaningHole(double angle) {
+  gp_Trsf lean;
+  lean.SetRotation(gp_Ax1(gp_Pnt(0.05, 0.04, 0.01), gp_Dir(0, 1, 0)), angle);
+  const Shape drill = Moved(
+      Shape::fromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.05, 0.04, -0.01), gp_Dir(0, 0, 1)), 0.01, 0.04).Shape()),
+      lean);
+  return kernel::cut(Box(0, 0, 0, 0.1, 0.08, 0.02), drill).value();
+}
+
 TEST(ShapeComparison, MatchesBoundariesSplitOtherwiseByTheRegionsTheyCover) {
   using Case = ComparisonCase;
   const gp_Ax1 upright(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
@@ -268,6 +279,12 @@ TEST(ShapeComparison, MatchesBoundariesSplitOtherwiseByTheRegionsTheyCover) {
       {"the box turned by 1e-5 about an edge", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
        [] { return Turned(Box(0, 0, 0, 0.04, 0.03, 0.02), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1e-5); }, false,
        false},
+      // A hole made again about an axis read with the last digits of an export leans by some
+      // 1e-8, which moves its wall by far less than the tolerance; leaning by 1e-3, by more.
+      {"a plate whose hole leans by 1e-8", [] { return PlateWithLeaningHole(0.0); },
+       [] { return PlateWithLeaningHole(1e-8); }, true, true},
+      {"a plate whose hole leans by 1e-3", [] { return PlateWithLeaningHole(0.0); },
+       [] { return PlateWithLeaningHole(1e-3); }, false, false},
       // Where the regions differ, or a face has no like on the other side, the booleans judge.
       {"a plate of halves whose hole is 10 micrometres off", plate, [] { return PlateOfTwoHalves(0.05, 1e-5); }, false,
        false},
