@@ -190,9 +190,16 @@ struct EdgeKey {
   TopoDS_Edge edge;
 };
 
+/// A face's area, centroid and perimeter (the length of its edges).
+struct FaceArea {
+  double area = 0.0;
+  gp_Pnt centroid;
+  double perimeter = 0.0;
+};
+
 /// One face as the boundary match reads it: its surface, its edges sorted along x by their
 /// middles, and, on a sphere, a torus or a closed freeform surface (where one set of edges can
-/// bound either of two regions), its area and centroid.
+/// bound either of two regions), its area and centroid once they are asked for (areaOf).
 struct FaceKey {
   GeomAbs_SurfaceType kind = GeomAbs_OtherSurface;
   gp_Pnt location;   // a point of the plane, the cylinder's axis, the cone's apex, the centre,
@@ -203,10 +210,9 @@ struct FaceKey {
   /// kind is then GeomAbs_BSplineSurface for both).
   Handle(Geom_BSplineSurface) free;
   std::vector<EdgeKey> edges;
-  double area = 0.0;
-  gp_Pnt centroid;
-  /// The length of its edges, where its area is read.
-  double perimeter = 0.0;
+  /// The point its centroid is integrated about, and its area once asked for.
+  gp_Pnt origin;
+  mutable std::optional<FaceArea> measured;
   gp_Pnt sortPoint;  // the first edge's middle: where faces are looked up
   TopoDS_Face face;
   /// Whether every edge bounds the face (none inside it or outside it).
@@ -439,8 +445,16 @@ std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin, 
   std::sort(key.edges.begin(), key.edges.end(),
             [](const EdgeKey& a, const EdgeKey& b) { return a.middle.X() < b.middle.X(); });
   key.sortPoint = key.edges.front().middle;
-  if (key.kind == GeomAbs_Sphere || key.kind == GeomAbs_Torus || closesOnItself(key)) {
-    GProp_GProps props(origin);
+  key.origin = origin;
+  return key;
+}
+
+/// The key's area, centroid and perimeter, worked out the first time they are asked for: only
+/// a face whose surface and edges match one of the other side's needs them.
+const FaceArea& areaOf(const FaceKey& key) {
+  if (!key.measured) {
+    const TopoDS_Face& face = key.face;
+    GProp_GProps props(key.origin);
     // The fixed rule is not exact on a freeform face (two copies of one, their edges laid on the
     // surface otherwise, came out 3e-4 apart), nor within an edge of another curve than a line,
     // a circle or an ellipse (a ring's faces where a bar cuts it, made whole and from halves:
@@ -449,13 +463,11 @@ std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin, 
                                       [](const EdgeKey& edge) { return edge.kind == GeomAbs_OtherCurve; });
     if (key.kind == GeomAbs_BSplineSurface || freeEdge) BRepGProp::SurfaceProperties(face, props, kFreeAreaPrecision);
     else BRepGProp::SurfaceProperties(face, props);
-    key.area = props.Mass();
-    key.centroid = props.CentreOfMass();
     GProp_GProps lengths;
     BRepGProp::LinearProperties(face, lengths);
-    key.perimeter = lengths.Mass();
+    key.measured = FaceArea{props.Mass(), props.CentreOfMass(), lengths.Mass()};
   }
-  return key;
+  return *key.measured;
 }
 
 /// The sine of the angle between u and v (either way along).
@@ -576,8 +588,10 @@ bool sameFace(const FaceKey& a, const FaceKey& b, double tolerance, double angul
   if (a.kind != GeomAbs_Sphere && a.kind != GeomAbs_Torus && !closesOnItself(a)) return true;
   // The two regions one set of edges bounds on a closed surface differ in area or centroid by
   // far more than these allow.
-  return sameAreas(a.area, b.area, std::max(a.perimeter, b.perimeter), tolerance) &&
-         a.centroid.Distance(b.centroid) <= 1e-6 * size;
+  const FaceArea& ofA = areaOf(a);
+  const FaceArea& ofB = areaOf(b);
+  return sameAreas(ofA.area, ofB.area, std::max(ofA.perimeter, ofB.perimeter), tolerance) &&
+         ofA.centroid.Distance(ofB.centroid) <= 1e-6 * size;
 }
 
 /// The faces of two solids as the boundary match reads them.
@@ -672,9 +686,9 @@ bool onOnePlane(const FaceKey& a, const FaceKey& b, double tolerance, double siz
 /// Whether two cylinder faces lie on one cylinder: on the same surface, or of one radius within
 /// the tolerance, their axes within the angle that tilts across the part's size by the
 /// tolerance, as two planes' normals may, and each face's edges (their ends and middles) within
-/// the tolerance of the other's wall. A hole made again about an axis read from an export, whose direction carries
-/// the file's last digits, leans by some 3e-8 (nist ftc_10's rounds), and its wall moves by far
-/// less than the tolerance over the face.
+/// the tolerance of the other's wall. A hole made again about an axis read from an export,
+/// whose direction carries the file's last digits, leans by some 3e-8 (nist ftc_10's, by
+/// 3.4e-8), and its wall moves by far less than the tolerance over the face.
 bool onOneCylinder(const FaceKey& a, const FaceKey& b, double tolerance, double size) {
   if (a.kind != GeomAbs_Cylinder || b.kind != GeomAbs_Cylinder || !(size > 0.0)) return false;
   if (sameSurface(a, b, tolerance, kRegionAngularTolerance)) return true;
@@ -1121,9 +1135,10 @@ bool sameRegion(const std::vector<const FaceKey*>& ofA, const std::vector<const 
       double area = 0.0, perimeter = 0.0;
       gp_XYZ moment(0, 0, 0);
       for (const FaceKey* face : faces) {
-        area += face->area;
-        perimeter += face->perimeter;
-        moment += face->centroid.XYZ() * face->area;
+        const FaceArea& measured = areaOf(*face);
+        area += measured.area;
+        perimeter += measured.perimeter;
+        moment += measured.centroid.XYZ() * measured.area;
       }
       return std::make_tuple(area, perimeter, area > 0.0 ? gp_Pnt(moment / area) : gp_Pnt());
     };
