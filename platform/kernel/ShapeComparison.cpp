@@ -664,6 +664,12 @@ bool sameFaces(const BoundaryKeys& keys, double tolerance, double size) {
 /// The angle within which the surfaces of the region match count as one, as face for face.
 constexpr double kRegionAngularTolerance = 1e-9;
 
+/// The angle two planes' normals or two cylinders' axes may lie apart and still count as one in
+/// the region match: the one that tilts across the part's size by the tolerance.
+double leanAllowed(double tolerance, double size) {
+  return size > 0.0 ? std::max(kRegionAngularTolerance, tolerance / size) : kRegionAngularTolerance;
+}
+
 /// Whether two plane faces lie on one plane: their normals within the angle that tilts across
 /// the part's size by the tolerance, and each face's edges (their ends and middles) within the
 /// tolerance of the other's plane. A wall made again from a sketch whose points carry the last
@@ -672,7 +678,7 @@ constexpr double kRegionAngularTolerance = 1e-9;
 /// lies, may move by more.
 bool onOnePlane(const FaceKey& a, const FaceKey& b, double tolerance, double size) {
   if (a.kind != GeomAbs_Plane || b.kind != GeomAbs_Plane || !(size > 0.0)) return false;
-  if (!(across(a.direction, b.direction) <= std::max(kRegionAngularTolerance, tolerance / size))) return false;
+  if (!(across(a.direction, b.direction) <= leanAllowed(tolerance, size))) return false;
   const auto within = [&](const FaceKey& face, const FaceKey& plane) {
     const gp_Vec normal(plane.direction);
     const auto off = [&](const gp_Pnt& p) { return std::fabs(gp_Vec(plane.location, p).Dot(normal)); };
@@ -693,7 +699,7 @@ bool onOneCylinder(const FaceKey& a, const FaceKey& b, double tolerance, double 
   if (a.kind != GeomAbs_Cylinder || b.kind != GeomAbs_Cylinder || !(size > 0.0)) return false;
   if (sameSurface(a, b, tolerance, kRegionAngularTolerance)) return true;
   if (!(std::fabs(a.radius - b.radius) <= tolerance)) return false;
-  if (!(across(a.direction, b.direction) <= std::max(kRegionAngularTolerance, tolerance / size))) return false;
+  if (!(across(a.direction, b.direction) <= leanAllowed(tolerance, size))) return false;
   // The ends and middles of its lines, circles and ellipses (a free curve may lie off the wall
   // by its edge's own tolerance), of which there is one at least.
   const auto within = [&](const FaceKey& face, const FaceKey& wall) {
@@ -1192,7 +1198,7 @@ bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
   }
   // One surface's values differ by the tolerance and by the tilt the angle allows at that reach
   // (a plane's or a cylinder's, by the part's size: see onOnePlane and onOneCylinder).
-  const double planeAngle = size > 0.0 ? std::max(kRegionAngularTolerance, tolerance / size) : kRegionAngularTolerance;
+  const double planeAngle = leanAllowed(tolerance, size);
   const double window = 2.0 * tolerance + 2.0 * planeAngle * reach;
   const auto surfaces = groupsOf(
       faces.size(),

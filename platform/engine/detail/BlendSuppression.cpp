@@ -5,6 +5,7 @@
 #include "platform/engine/detail/DefeaturingsAhead.h"
 
 #include "platform/kernel/BlendVariants.h"
+#include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
@@ -15,7 +16,6 @@
 
 #include <Message_ProgressRange.hxx>
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -295,12 +295,10 @@ bool SharpEdgesOf(const BlendToSuppress& blend, const kernel::Shape& solid, cons
 /// The radius a blend rounds its edges with: that of its cylinder, or of its torus's tube; none
 /// for any other blend (a chamfer, a round of varying radius, a ball at a corner).
 std::optional<double> RoundRadius(const BlendToSuppress& blend) {
-    try {
-        const BRepAdaptor_Surface surface(TopoDS::Face(blend.face.occ()));
-        if (surface.GetType() == GeomAbs_Cylinder) return surface.Cylinder().Radius();
-        if (surface.GetType() == GeomAbs_Torus) return surface.Torus().MinorRadius();
-    } catch (const Standard_Failure&) {
-    }
+    const kernel::Result<kernel::SurfaceInfo> surface = kernel::surfaceInfo(blend.face);
+    if (!surface) return std::nullopt;
+    if (surface->kind == kernel::SurfaceKind::Cylinder) return surface->radius;
+    if (surface->kind == kernel::SurfaceKind::Torus) return surface->minorRadius;
     return std::nullopt;
 }
 
