@@ -1,10 +1,19 @@
 // The box caches: a map from face or wire to its box and one from face to its tight box, each
-// emptied when it grows past its limit; the tight box of a shape from its faces' tight boxes;
-// and the faces of the wires around a point that the boxes give, found through a tree of the
-// wires' boxes for a face asked about again.
+// emptied when it grows past its limit; the tight box of a shape from its faces' tight boxes,
+// a torus face's worked out in closed form; and the faces of the wires around a point that the
+// boxes give, found through a tree of the wires' boxes for a face asked about again.
 #include "platform/kernel/FaceBoxes.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepTools.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <Precision.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Torus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -20,12 +29,103 @@
 #include <gp_Pnt.hxx>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace kernel::detail {
+
+namespace {
+
+/// The parameter moved by whole periods to lie at or after from (less a little), on a periodic
+/// direction; as it is on another.
+double intoPeriod(double t, double from, bool periodic, double period) {
+  if (!periodic || !(period > 0.0)) return t;
+  const double start = from - 1e-9;
+  return t - std::floor((t - start) / period) * period;
+}
+
+}  // namespace
+
+bool torusFaceBox(const TopoDS_Face& given, Bnd_Box& box) {
+  TopoDS_Face face = given;
+  face.Orientation(TopAbs_FORWARD);
+  TopLoc_Location location;
+  if (BRep_Tool::Surface(face, location).IsNull()) return false;
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  if (surface.GetType() != GeomAbs_Torus) return false;
+  const gp_Torus torus = surface.Torus();
+  const double major = torus.MajorRadius();
+  const double minor = torus.MinorRadius();
+  // On a tube that reaches the axis the normal runs along a direction at more points than the
+  // four worked out below.
+  if (!(major > minor) || !(minor > 0.0)) return false;
+
+  // The edges: on them lie the extremes that are not at a point inside the face.
+  Bnd_Box found;
+  bool edges = false;
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    if (!BRep_Tool::IsGeometric(edge)) return false;
+    Bnd_Box edgeBox;
+    BndLib_Add3dCurve::AddOptimal(BRepAdaptor_Curve(edge), 0.0, edgeBox);
+    found.Add(edgeBox);
+    edges = true;
+  }
+  if (!edges) return false;
+
+  double umin = 0.0, umax = 0.0, vmin = 0.0, vmax = 0.0;
+  BRepTools::UVBounds(face, umin, umax, vmin, vmax);
+  if (!(umax >= umin) || !(vmax >= vmin)) return false;
+  const double uPeriod = surface.IsUPeriodic() ? surface.UPeriod() : 0.0;
+  const double vPeriod = surface.IsVPeriodic() ? surface.VPeriod() : 0.0;
+  // Where (u, v) lies against the face: 1 inside, 0 on its boundary, -1 outside it (or outside
+  // its parameters' range).
+  const auto inside = [&](double u, double v) {
+    u = intoPeriod(u, umin, surface.IsUPeriodic(), uPeriod);
+    v = intoPeriod(v, vmin, surface.IsVPeriodic(), vPeriod);
+    if (u > umax + 1e-9 || v > vmax + 1e-9) return -1;
+    const BRepClass_FaceClassifier classifier(face, gp_Pnt2d(u, v), Precision::PConfusion());
+    const TopAbs_State state = classifier.State();
+    return state == TopAbs_IN ? 1 : state == TopAbs_OUT ? -1 : 0;
+  };
+
+  // Inside the face a coordinate is at its extreme only where the normal runs along its axis:
+  // P(u, v) = C + (R + r cos v)(cos u X + sin u Y) + r sin v Z, so along e, with e = aX + bY + cZ,
+  // u = atan2(b, a) (or half a turn on) and then tan v = c / (a cos u + b sin u).
+  const gp_Ax3& frame = torus.Position();
+  const gp_Dir axes[3] = {gp::DX(), gp::DY(), gp::DZ()};
+  for (const gp_Dir& e : axes) {
+    const double a = e.Dot(frame.XDirection());
+    const double b = e.Dot(frame.YDirection());
+    const double c = e.Dot(frame.Direction());
+    const double rho = std::hypot(a, b);
+    if (rho > 1e-9) {
+      const double u0 = std::atan2(b, a);
+      for (const double s : {rho, -rho}) {
+        const double u = s > 0.0 ? u0 : u0 + M_PI;
+        const double v0 = std::atan2(c, s);
+        for (const double v : {v0, v0 + M_PI})
+          if (inside(u, v) > 0) found.Add(surface.Value(u, v));
+      }
+      continue;
+    }
+    // Along the axis the extremes are the tube's top and bottom circles. Where one passes through
+    // the face it meets the face's boundary (a seam, if nothing else), at the same height, unless
+    // the face holds it whole: that is left to the general measure.
+    for (const double v : {M_PI / 2.0, -M_PI / 2.0}) {
+      const double at = intoPeriod(v, vmin, surface.IsVPeriodic(), vPeriod);
+      if (at > vmin + 1e-9 && at < vmax - 1e-9) return false;
+    }
+  }
+  if (found.IsVoid()) return false;
+  found.Enlarge(Precision::Confusion());
+  box = found;
+  return true;
+}
 
 namespace {
 
@@ -55,7 +155,10 @@ const Bnd_Box& cachedTightFaceBox(const TopoDS_Shape& face) {
   if (const Bnd_Box* known = map.Seek(face)) return *known;
   if (map.Extent() >= kLimit) map.Clear();
   Bnd_Box box;
-  BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
+  if (!torusFaceBox(TopoDS::Face(face), box)) {
+    box.SetVoid();
+    BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
+  }
   return *map.Bound(face, box);
 }
 

@@ -21,6 +21,11 @@ const Bnd_Box& cachedBox(const TopoDS_Shape& shape);
 /// The tight box of a shape, with no tolerance, as BRepBndLib::AddOptimal gives it: the box
 /// about the tight boxes of its faces, each measured on first use and kept like the boxes above.
 Bnd_Box tightBox(const TopoDS_Shape& shape);
+/// The tight box of a face on a ring torus, in closed form and as BRepBndLib::AddOptimal gives
+/// it to within its precision: a coordinate takes its extremes on the face's edges or where the
+/// torus's normal runs along its axis. False, with box untouched, for any other face and where
+/// the form does not settle it; the caller then measures the face the general way.
+bool torusFaceBox(const TopoDS_Face& face, Bnd_Box& box);
 /// Lets go of every box kept, and of the shapes they were kept for.
 void forgetCachedBoxes();
 

@@ -1,7 +1,11 @@
 // Measures, ray casts and the validity check.
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -27,6 +31,7 @@
 #include <string>
 
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationCheck.h"
@@ -120,6 +125,76 @@ TEST(MeasureTest, BoundingBoxIsTheTightBoxOfTheShapeAsItStands) {
   EXPECT_FALSE(face.isOnlyHolder());
   kernel::forgetRecentShapes();
   EXPECT_TRUE(face.isOnlyHolder());
+}
+
+// Torus faces get their tight box in closed form: it must bound every point of the face and
+// agree with the kernel's general measure to within that measure's own margin.
+TEST(MeasureTest, TorusFacesAreBoxedInClosedFormAsTheGeneralMeasureBoxesThem) {
+  // A boss rounded into its plate: a quarter tube about an axis along z, met at its top edge.
+  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(-0.03, -0.03, 0), 0.06, 0.06, 0.01).Shape();
+  const TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0.005), gp::DZ()), 0.01, 0.02).Shape();
+  const TopoDS_Shape fused = BRepAlgoAPI_Fuse(plate, boss).Shape();
+  BRepFilletAPI_MakeFillet rounding(fused);
+  for (TopExp_Explorer it(fused, TopAbs_EDGE); it.More(); it.Next()) {
+    const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+    if (curve.GetType() == GeomAbs_Circle && std::fabs(curve.Value(curve.FirstParameter()).Z() - 0.01) < 1e-9)
+      rounding.Add(0.003, TopoDS::Edge(it.Current()));
+  }
+  const TopoDS_Shape rounded = rounding.Shape();
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0.01, -0.02, 0.03), gp_Dir(0.3, 1.0, -0.4)), 0.7);
+  const gp_Ax2 leaning(gp_Pnt(0.1, 0.0, 0.0), gp_Dir(0.2, -0.5, 1.0));
+  const TopoDS_Shape ring = BRepPrimAPI_MakeTorus(leaning, 0.03, 0.01).Shape();
+  const TopoDS_Shape bar =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.13, -0.02, -0.03), gp_Dir(0.1, 0.3, 1.0)), 0.006, 0.08).Shape();
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    bool closedForm;
+  } cases[] = {
+      {"the round of a boss, about an axis along z", rounded, true},
+      {"the same part turned, its geometry moved", BRepBuilderAPI_Transform(rounded, turn, true).Shape(), true},
+      {"the same part placed by a location", rounded.Moved(TopLoc_Location(turn)), true},
+      {"a whole ring about a leaning axis", ring, true},
+      {"a third of a ring, half of its tube", BRepPrimAPI_MakeTorus(leaning, 0.03, 0.01, -M_PI / 2, M_PI / 2, 2.1).Shape(),
+       true},
+      {"a ring cut through by a leaning bar, bounded by free curves", BRepAlgoAPI_Cut(ring, bar).Shape(), true},
+      // Its top and bottom circles run inside the face: measured the general way.
+      {"a whole ring about z", BRepPrimAPI_MakeTorus(gp_Ax2(), 0.03, 0.01).Shape(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int tori = 0;
+    for (TopExp_Explorer it(c.shape, TopAbs_FACE); it.More(); it.Next()) {
+      const TopoDS_Face face = TopoDS::Face(it.Current());
+      if (BRepAdaptor_Surface(face, Standard_False).GetType() != GeomAbs_Torus) continue;
+      ++tori;
+      Bnd_Box closed;
+      ASSERT_EQ(kernel::detail::torusFaceBox(face, closed), c.closedForm);
+      if (!c.closedForm) continue;
+      Bnd_Box general;
+      BRepBndLib::AddOptimal(face, general, Standard_False, Standard_False);
+      double a[6], b[6];
+      closed.Get(a[0], a[1], a[2], a[3], a[4], a[5]);
+      general.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(a[k], b[k], 2.5e-7) << "side " << k;
+      // Every point of the face lies in the box.
+      double u0, u1, v0, v1;
+      BRepTools::UVBounds(face, u0, u1, v0, v1);
+      const BRepAdaptor_Surface surface(face);
+      for (int i = 0; i <= 24; ++i)
+        for (int j = 0; j <= 24; ++j) {
+          const gp_Pnt2d uv(u0 + (u1 - u0) * i / 24, v0 + (v1 - v0) * j / 24);
+          if (BRepClass_FaceClassifier(face, uv, 1e-9).State() != TopAbs_IN) continue;
+          EXPECT_FALSE(closed.IsOut(surface.Value(uv.X(), uv.Y())));
+        }
+    }
+    EXPECT_GT(tori, 0);
+  }
+  // Other faces are left to the general measure.
+  Bnd_Box none;
+  EXPECT_FALSE(kernel::detail::torusFaceBox(TopoDS::Face(TopExp_Explorer(plate, TopAbs_FACE).Current()), none));
+  EXPECT_TRUE(none.IsVoid());
 }
 
 TEST(MeasureTest, FaceAreasOfThePlate) {
