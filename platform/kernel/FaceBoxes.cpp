@@ -11,6 +11,7 @@
 #include <BRepTools.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS_Edge.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Torus.hxx>
@@ -47,9 +48,7 @@ double intoPeriod(double t, double from, bool periodic, double period) {
   return t - std::floor((t - start) / period) * period;
 }
 
-}  // namespace
-
-bool torusFaceBox(const TopoDS_Face& given, Bnd_Box& box) {
+bool torusFaceBoxOf(const TopoDS_Face& given, Bnd_Box& box) {
   TopoDS_Face face = given;
   face.Orientation(TopAbs_FORWARD);
   TopLoc_Location location;
@@ -125,6 +124,18 @@ bool torusFaceBox(const TopoDS_Face& given, Bnd_Box& box) {
   found.Enlarge(Precision::Confusion());
   box = found;
   return true;
+}
+
+}  // namespace
+
+bool torusFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
+  // Where the kernel fails on a faulty face on the way, the face is left to the general measure,
+  // which tells its own failure to its caller.
+  try {
+    return torusFaceBoxOf(face, box);
+  } catch (const Standard_Failure&) {
+    return false;
+  }
 }
 
 namespace {
