@@ -40,12 +40,10 @@ namespace kernel::detail {
 
 namespace {
 
-/// The parameter moved by whole periods to lie at or after from (less a little), on a periodic
-/// direction; as it is on another.
-double intoPeriod(double t, double from, bool periodic, double period) {
-  if (!periodic || !(period > 0.0)) return t;
+/// An angle moved by whole turns to lie at or after from (less a little).
+double intoTurn(double t, double from) {
   const double start = from - 1e-9;
-  return t - std::floor((t - start) / period) * period;
+  return t - std::floor((t - start) / (2.0 * M_PI)) * (2.0 * M_PI);
 }
 
 bool torusFaceBoxOf(const TopoDS_Face& given, Bnd_Box& box) {
@@ -79,13 +77,12 @@ bool torusFaceBoxOf(const TopoDS_Face& given, Bnd_Box& box) {
   double umin = 0.0, umax = 0.0, vmin = 0.0, vmax = 0.0;
   BRepTools::UVBounds(face, umin, umax, vmin, vmax);
   if (!(umax >= umin) || !(vmax >= vmin)) return false;
-  const double uPeriod = surface.IsUPeriodic() ? surface.UPeriod() : 0.0;
-  const double vPeriod = surface.IsVPeriodic() ? surface.VPeriod() : 0.0;
   // Where (u, v) lies against the face: 1 inside, 0 on its boundary, -1 outside it (or outside
   // its parameters' range).
   const auto inside = [&](double u, double v) {
-    u = intoPeriod(u, umin, surface.IsUPeriodic(), uPeriod);
-    v = intoPeriod(v, vmin, surface.IsVPeriodic(), vPeriod);
+    // Both parameters of a torus are angles.
+    u = intoTurn(u, umin);
+    v = intoTurn(v, vmin);
     if (u > umax + 1e-9 || v > vmax + 1e-9) return -1;
     const BRepClass_FaceClassifier classifier(face, gp_Pnt2d(u, v), Precision::PConfusion());
     const TopAbs_State state = classifier.State();
@@ -116,7 +113,7 @@ bool torusFaceBoxOf(const TopoDS_Face& given, Bnd_Box& box) {
     // the face it meets the face's boundary (a seam, if nothing else), at the same height, unless
     // the face holds it whole: that is left to the general measure.
     for (const double v : {M_PI / 2.0, -M_PI / 2.0}) {
-      const double at = intoPeriod(v, vmin, surface.IsVPeriodic(), vPeriod);
+      const double at = intoTurn(v, vmin);
       if (at > vmin + 1e-9 && at < vmax - 1e-9) return false;
     }
   }

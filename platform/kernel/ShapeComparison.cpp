@@ -379,10 +379,11 @@ private:
   std::vector<std::optional<EdgeKey>> m_keys;
 };
 
-/// Whether the key's surface is a freeform one that closes on itself, where one set of edges
-/// can bound either of two regions, as on a sphere or a torus; an open one is a patch, where
-/// a set of edges bounds one region at most.
-bool closesOnItself(const FaceKey& key) {
+/// Whether one set of edges on the key's surface can bound either of two regions: on a sphere,
+/// a torus or a freeform surface that closes on itself. An open freeform surface is a patch,
+/// where a set of edges bounds one region at most.
+bool boundsEitherOfTwo(const FaceKey& key) {
+  if (key.kind == GeomAbs_Sphere || key.kind == GeomAbs_Torus) return true;
   return key.kind == GeomAbs_BSplineSurface && (key.free->IsUClosed() || key.free->IsVClosed());
 }
 
@@ -585,7 +586,7 @@ bool sameAreas(double a, double b, double perimeter, double tolerance) {
 
 bool sameFace(const FaceKey& a, const FaceKey& b, double tolerance, double angularTolerance, double size) {
   if (!sameSurface(a, b, tolerance, angularTolerance) || !sameEdges(a, b, tolerance, angularTolerance)) return false;
-  if (a.kind != GeomAbs_Sphere && a.kind != GeomAbs_Torus && !closesOnItself(a)) return true;
+  if (!boundsEitherOfTwo(a)) return true;
   // The two regions one set of edges bounds on a closed surface differ in area or centroid by
   // far more than these allow.
   const FaceArea& ofA = areaOf(a);
@@ -1135,8 +1136,7 @@ bool sameCover(const std::vector<Stretch>& stretches, double parameterTolerance)
 /// tell the two apart.
 bool sameRegion(const std::vector<const FaceKey*>& ofA, const std::vector<const FaceKey*>& ofB, double tolerance,
                 double size) {
-  const GeomAbs_SurfaceType kind = ofA.front()->kind;
-  if (kind == GeomAbs_Sphere || kind == GeomAbs_Torus) {
+  if (boundsEitherOfTwo(*ofA.front())) {
     const auto sums = [](const std::vector<const FaceKey*>& faces) {
       double area = 0.0, perimeter = 0.0;
       gp_XYZ moment(0, 0, 0);
