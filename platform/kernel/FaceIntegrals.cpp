@@ -7,6 +7,8 @@
 #include <BRepGProp_Sinert.hxx>
 #include <BRepGProp_Vinert.hxx>
 #include <BRepGProp_VinertGK.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
@@ -14,6 +16,7 @@
 #include <Standard_Real.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 
 #include <algorithm>
@@ -279,5 +282,34 @@ IntegratingThreadsWithin::IntegratingThreadsWithin(std::size_t threads) : m_oute
 }
 
 IntegratingThreadsWithin::~IntegratingThreadsWithin() { t_threads = m_outer; }
+
+bool integratesExactly(const TopoDS_Face& face) {
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const GeomAbs_CurveType curve = BRepAdaptor_Curve(edge).GetType();
+    if (curve != GeomAbs_Line && curve != GeomAbs_Circle && curve != GeomAbs_Ellipse) return false;
+  }
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  switch (surface.GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus: return true;
+    case GeomAbs_SurfaceOfRevolution:
+    case GeomAbs_SurfaceOfExtrusion: {
+      const GeomAbs_CurveType basis = surface.BasisCurve()->GetType();
+      return basis == GeomAbs_Line || basis == GeomAbs_Circle || basis == GeomAbs_Ellipse;
+    }
+    default: return false;
+  }
+}
+
+bool integratesExactly(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    if (!integratesExactly(TopoDS::Face(it.Current()))) return false;
+  return true;
+}
 
 }  // namespace kernel::detail

@@ -13,6 +13,16 @@ class gp_Pnt;
 
 namespace kernel::detail {
 
+/// Whether the face is one the fixed Gauss integration is exact on (to about 1e-12): an
+/// elementary surface or one swept from a line, circle or ellipse, bounded by lines, circles
+/// and ellipses. The adaptive integration's estimate of its own error is not to be trusted on
+/// these (on a surface of revolution it misplaced the centre by 2e-6 of the part's size while
+/// it claimed 5e-13). A boundary of another curve (the B-spline where a hole meets a cross
+/// bore) takes the fixed rule off by some 1e-6 of the face's area and 1e-7 of the volume.
+bool integratesExactly(const TopoDS_Face& face);
+/// Whether every face of shape is one the fixed integration is exact on.
+bool integratesExactly(const TopoDS_Shape& shape);
+
 /// What BRepGProp::VolumeProperties(shape, props) gives, figure for figure: each face is
 /// integrated as it integrates it, about the same point, and the faces' figures are added up
 /// in the same order. Only the integrating of the faces runs in threads.

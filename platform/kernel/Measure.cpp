@@ -100,6 +100,12 @@ Result<double> volume(const Shape& shape) {
 Result<double> preciseVolume(const Shape& shape) {
   if (shape.isNull() || !hasSolid(shape.occ()))
     return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
+  // On faces the fixed rule integrates exactly it is the more precise and some ten times
+  // quicker: the adaptive rule's estimate of its own error is not to be trusted on them.
+  const auto exact = detail::guarded<bool>("precise volume",
+                                           [&]() -> Result<bool> { return detail::integratesExactly(shape.occ()); });
+  if (!exact) return exact.error();
+  if (*exact) return volume(shape);
   return detail::guarded<double>("precise volume", [&]() -> Result<double> {
     GProp_GProps props;
     detail::volumeProperties(shape.occ(), props, kVolumePrecision);

@@ -72,42 +72,6 @@ bool hasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_
 constexpr double kBoundaryMatchTolerance = 1e-7;
 
 
-/// Whether the face is one the fixed Gauss integration is exact on (to about 1e-12): an
-/// elementary surface or one swept from a line, circle or ellipse, bounded by lines, circles
-/// and ellipses. The adaptive integration's estimate of its own error is not to be trusted on
-/// these (on a surface of revolution it misplaced the centre by 2e-6 of the part's size while
-/// it claimed 5e-13). A boundary of another curve (the B-spline where a hole meets a cross
-/// bore) takes the fixed rule off by some 1e-6 of the face's area and 1e-7 of the volume.
-bool integratesExactly(const TopoDS_Face& face) {
-  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
-    if (BRep_Tool::Degenerated(edge)) continue;
-    const GeomAbs_CurveType curve = BRepAdaptor_Curve(edge).GetType();
-    if (curve != GeomAbs_Line && curve != GeomAbs_Circle && curve != GeomAbs_Ellipse) return false;
-  }
-  const BRepAdaptor_Surface surface(face, Standard_False);
-  switch (surface.GetType()) {
-    case GeomAbs_Plane:
-    case GeomAbs_Cylinder:
-    case GeomAbs_Cone:
-    case GeomAbs_Sphere:
-    case GeomAbs_Torus: return true;
-    case GeomAbs_SurfaceOfRevolution:
-    case GeomAbs_SurfaceOfExtrusion: {
-      const GeomAbs_CurveType basis = surface.BasisCurve()->GetType();
-      return basis == GeomAbs_Line || basis == GeomAbs_Circle || basis == GeomAbs_Ellipse;
-    }
-    default: return false;
-  }
-}
-
-/// Whether every face of shape is one the fixed integration is exact on.
-bool integratesExactly(const TopoDS_Shape& shape) {
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
-    if (!integratesExactly(TopoDS::Face(it.Current()))) return false;
-  return true;
-}
-
 /// The mass properties of shape about origin: by the fixed integration when it is exact on
 /// every face; else (a freeform face, where the fixed one is off by as much as 1e-2) by the
 /// adaptive Gauss-Kronrod one, its error held to kVolumePrecision on the centre and the
@@ -115,7 +79,7 @@ bool integratesExactly(const TopoDS_Shape& shape) {
 MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin) {
   GProp_GProps props(origin);
   GProp_GProps surface(origin);
-  if (integratesExactly(shape)) {
+  if (detail::integratesExactly(shape)) {
     detail::volumeProperties(shape, props);
     detail::surfaceProperties(shape, surface);
   } else {
@@ -1497,7 +1461,7 @@ Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
 
 bool measuredAdaptively(const Shape& shape) {
   if (shape.isNull()) return false;
-  const auto exact = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> { return integratesExactly(shape.occ()); });
+  const auto exact = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> { return detail::integratesExactly(shape.occ()); });
   return !exact || !*exact;
 }
 

@@ -11,8 +11,11 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <Bnd_Box.hxx>
 #include <TopoDS_Compound.hxx>
@@ -229,6 +232,36 @@ TEST(MeasureTest, MassPropertiesOfABoxMatchTheFormulas) {
   EXPECT_TRUE(relativelyNear(moments[0], m * (b * b + c * c) / 12, 1e-9));
   EXPECT_TRUE(relativelyNear(moments[2], m * (a * a + b * b) / 12, 1e-9));
   for (const auto& axis : props.principalAxes) EXPECT_NEAR(axis.length(), 1.0, 1e-12);
+}
+
+// The precise volume takes the fixed rule where it is exact and the adaptive one elsewhere: on
+// the same solids written as B-splines the fixed rule is off by 4e-4 (the sphere) to 9e-3 (the
+// cylinder), more than parts are told apart by.
+TEST(MeasureTest, PreciseVolumeIsExactOnAnalyticFacesAndPreciseOnFreeformOnes) {
+  const double r = 0.01, h = 0.03;
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(r, h).Shape();
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(2 * r).Shape();
+  const struct {
+    const char* name;
+    TopoDS_Shape solid;
+    double volume;
+    double tolerance;
+  } cases[] = {
+      {"plate with a through hole", holePlate().occ(),
+       kLength * kWidth * kThickness - kPi * kHoleRadius * kHoleRadius * kThickness, 1e-12},
+      {"cylinder", cylinder, kPi * r * r * h, 1e-12},
+      {"sphere", sphere, 4.0 / 3.0 * kPi * 8 * r * r * r, 1e-12},
+      {"torus", BRepPrimAPI_MakeTorus(3 * r, r).Shape(), 2 * kPi * kPi * 3 * r * r * r, 1e-12},
+      {"cone frustum", BRepPrimAPI_MakeCone(2 * r, r, h).Shape(), kPi * h / 3 * (4 * r * r + 2 * r * r + r * r), 1e-12},
+      {"cylinder as B-splines", BRepBuilderAPI_NurbsConvert(cylinder).Shape(), kPi * r * r * h, 1e-6},
+      {"sphere as B-splines", BRepBuilderAPI_NurbsConvert(sphere).Shape(), 4.0 / 3.0 * kPi * 8 * r * r * r, 1e-6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kernel::Result<double> volume = kernel::preciseVolume(Shape::fromOcc(c.solid));
+    ASSERT_TRUE(volume.ok());
+    EXPECT_TRUE(relativelyNear(*volume, c.volume, c.tolerance)) << *volume << " against " << c.volume;
+  }
 }
 
 TEST(MeasureTest, ShapesWithoutSolidHaveNoVolume) {
