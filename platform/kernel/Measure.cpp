@@ -105,10 +105,10 @@ Result<double> preciseVolume(const Shape& shape) {
   const auto exact = detail::guarded<bool>("precise volume",
                                            [&]() -> Result<bool> { return detail::integratesExactly(shape.occ()); });
   if (!exact) return exact.error();
-  if (*exact) return volume(shape);
   return detail::guarded<double>("precise volume", [&]() -> Result<double> {
     GProp_GProps props;
-    detail::volumeProperties(shape.occ(), props, kVolumePrecision);
+    if (*exact) detail::volumeProperties(shape.occ(), props);
+    else detail::volumeProperties(shape.occ(), props, kVolumePrecision);
     return props.Mass();
   });
 }

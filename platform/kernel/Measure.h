@@ -26,9 +26,10 @@ constexpr double kVolumePrecision = 1e-9;
 /// The volume enclosed by the solids of shape, precise to kVolumePrecision on every kind of
 /// face, freeform ones included: two parts that differ by 1e-6 tell apart. Where every face is
 /// one the fixed integration is exact on (an elementary surface, or one swept from a line, a
-/// circle or an ellipse, bounded by lines, circles and ellipses) it is volume(); otherwise it
-/// is integrated adaptively until the estimated relative error is below kVolumePrecision, some
-/// tens of times slower than volume().
+/// circle or an ellipse, bounded by lines, circles and ellipses) it is integrated as volume()
+/// integrates it, though never taken from what volume() remembers; otherwise it is integrated
+/// adaptively until the estimated relative error is below kVolumePrecision, some tens of times
+/// slower than volume().
 Result<double> preciseVolume(const Shape& shape);
 
 /// Mass properties at unit density. Moments are about the centroid; principal
