@@ -163,10 +163,7 @@ const Bnd_Box& cachedTightFaceBox(const TopoDS_Shape& face) {
   if (const Bnd_Box* known = map.Seek(face)) return *known;
   if (map.Extent() >= kLimit) map.Clear();
   Bnd_Box box;
-  if (!torusFaceBox(TopoDS::Face(face), box)) {
-    box.SetVoid();
-    BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
-  }
+  if (!torusFaceBox(TopoDS::Face(face), box)) BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
   return *map.Bound(face, box);
 }
 

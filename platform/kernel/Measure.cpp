@@ -100,14 +100,11 @@ Result<double> volume(const Shape& shape) {
 Result<double> preciseVolume(const Shape& shape) {
   if (shape.isNull() || !hasSolid(shape.occ()))
     return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
-  // On faces the fixed rule integrates exactly it is the more precise and some ten times
-  // quicker: the adaptive rule's estimate of its own error is not to be trusted on them.
-  const auto exact = detail::guarded<bool>("precise volume",
-                                           [&]() -> Result<bool> { return detail::integratesExactly(shape.occ()); });
-  if (!exact) return exact.error();
   return detail::guarded<double>("precise volume", [&]() -> Result<double> {
     GProp_GProps props;
-    if (*exact) detail::volumeProperties(shape.occ(), props);
+    // On faces the fixed rule integrates exactly it is the more precise and some ten times
+    // quicker: the adaptive rule's estimate of its own error is not to be trusted on them.
+    if (detail::integratesExactly(shape.occ())) detail::volumeProperties(shape.occ(), props);
     else detail::volumeProperties(shape.occ(), props, kVolumePrecision);
     return props.Mass();
   });
