@@ -1,24 +1,32 @@
 // Solids with chamfers and fillets on the features under them.
 #include "tests/support/ChamFilFixtures.h"
 
+#include <BRep_Tool.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepAdaptor_Surface.hxx>
-#include <BRep_Tool.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
-#include <TopTools_ListIteratorOfListOfShape.hxx>
-#include <TopoDS_Face.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <GeomConvert.hxx>
+#include <ShapeCustom.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
 
 #include <cmath>
 #include <functional>
@@ -328,6 +336,40 @@ kernel::Shape blockWithTopEdgeCutOnAnArc(double length, double width, double hei
   BRepAlgoAPI_Cut cut(box(0, 0, 0, length, width, height), outside.Shape());
   if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the cut failed");
   return solid(cut.Shape(), name);
+}
+
+kernel::Shape blockWithTopEdgesCutOnArcs(double length, double width, double height, double radius, double backAlong) {
+  const char* name = "blockWithTopEdgesCutOnArcs";
+  // The cross-section in the plane x = 0, swept along x.
+  const auto at = [](double y, double z) { return gp_Pnt(0, y, z); };
+  const double root = std::sqrt(radius * radius - backAlong * backAlong);
+  const double diagonal = std::sqrt(0.5);
+  const gp_Pnt backTop = at(width - backAlong, height);
+  const gp_Pnt backSide = at(width, height - radius + root);
+  // The back arc's middle: halfway round from where it leaves the top to where it meets the side.
+  const double start = std::acos(0.0), end = std::atan2(root, backAlong);
+  const double middle = 0.5 * (start + end);
+  const gp_Pnt backMiddle = at(width - backAlong + radius * std::cos(middle), height - radius + radius * std::sin(middle));
+  const Handle(Geom_BSplineCurve) backArc =
+      GeomConvert::CurveToBSplineCurve(GC_MakeArcOfCircle(backTop, backMiddle, backSide).Value());
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(at(0, 0), at(width, 0)).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(at(width, 0), backSide).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(backArc), backSide, backTop).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(backTop, at(radius, height)).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(
+               GC_MakeArcOfCircle(at(radius, height), at(radius * (1 - diagonal), height - radius * (1 - diagonal)),
+                                  at(0, height - radius))
+                   .Value())
+               .Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(at(0, height - radius), at(0, 0)).Edge());
+  if (!wire.IsDone()) throw std::runtime_error(std::string(name) + ": the cross-section does not close");
+  BRepBuilderAPI_MakeFace face(wire.Wire(), Standard_True);
+  if (!face.IsDone()) throw std::runtime_error(std::string(name) + ": the cross-section has no face");
+  BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(length, 0, 0));
+  if (!prism.IsDone()) throw std::runtime_error(std::string(name) + ": the sweep failed");
+  // The back arc's sweep, a surface of extrusion, as the B-spline surface it is.
+  return solid(ShapeCustom::ConvertToBSpline(prism.Shape(), Standard_True, Standard_False, Standard_False), name);
 }
 
 }  // namespace testsupport

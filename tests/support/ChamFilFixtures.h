@@ -71,4 +71,10 @@ kernel::Shape blockWithTwoEdgesBlendedApart(double length, double width, double 
 /// an angle: a cylinder of that radius, but no round of it.
 kernel::Shape blockWithTopEdgeCutOnAnArc(double length, double width, double height, double radius, double along);
 
+/// The block with its front top edge rounded with radius, and its back top edge (y = width,
+/// z = height) cut away along an arc of that radius that touches the top face at
+/// y = width - backAlong, on a B-spline surface: a freeform face that is a round of the radius
+/// where backAlong is the radius, and meets the back face at an angle where it is shorter.
+kernel::Shape blockWithTopEdgesCutOnArcs(double length, double width, double height, double radius, double backAlong);
+
 }  // namespace testsupport

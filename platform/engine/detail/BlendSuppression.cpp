@@ -66,6 +66,8 @@ constexpr double kChainSecondsAtLeast = 0.5;
 /// of the solid's volume (as the chamfer and fillet stage's rehearsal of its entries asks), and
 /// may take twice as long as the step's own operation, and never less than this many seconds.
 constexpr double kRoundBackShare = 1e-7;
+/// Rounds whose radii lie this close (relative) round with one radius.
+constexpr double kSameRadius = 1e-9;
 constexpr double kRoundBackSecondsAtLeast = 1.0;
 
 
@@ -80,8 +82,9 @@ thread_local double t_floor = kStepFloorSeconds;
 /// real parts a step of several chains that holds such a chain fails, after costing about
 /// what its chains cost one by one, so such a step goes chain by chain at once.
 ///
-/// Apart from those it holds the chains whose step itself failed alone (no solid came out with
-/// the volume change the chain accounts for), each with the chains taken out before it that lie
+/// Apart from those it holds the chains whose step itself failed alone (no valid solid came out
+/// with the volume change the chain accounts for, with the chain's supports meeting in it and
+/// its rounds made again giving the solid back), each with the chains taken out before it that lie
 /// near it (a chain lies near another when one of its blend faces is a few steps, from face to
 /// face across an edge, from one of the other's). The defeaturing of a chain extends and trims
 /// only the faces around it, so such a chain is not tried alone again where the same chains
@@ -302,28 +305,55 @@ std::optional<double> RoundRadius(const BlendToSuppress& blend) {
     return std::nullopt;
 }
 
+/// The radius of a freeform blend of the chain (where a round runs over curved supports, or
+/// at a corner where rounds meet): that of the chain's cylinders and tori, where they all have
+/// one; none where they differ, or where a blend of the chain is neither such a round nor
+/// freeform (a chamfer, a round of varying radius).
+std::optional<double> FreeformRadius(const ChainToSuppress& chain) {
+    std::optional<double> common;
+    for (const BlendToSuppress& blend : chain.blends) {
+        if (!blend.edgeTopology) continue;
+        const std::optional<double> radius = RoundRadius(blend);
+        if (!radius) {
+            const kernel::Result<kernel::SurfaceInfo> surface = kernel::surfaceInfo(blend.face);
+            if (surface && surface->kind == kernel::SurfaceKind::BSpline) continue;
+            return std::nullopt;
+        }
+        if (common && std::fabs(*common - *radius) > kSameRadius * *common) return std::nullopt;
+        if (!common) common = radius;
+    }
+    return common;
+}
+
 /// Whether the sharp edges found for the chains on the step's solid, rounded again with their
 /// blends' radii, give the solid before the step back. A chain whose round the kernel cannot
 /// make on the solid it leaves is refused when its feature is made, and the chamfer and fillet
 /// stage then has to run again without it; found here, it stays in the solid and the chains
-/// after it go on as they would in that run. The step stands untried where one of its blends is
-/// no round of one radius or none has a sharp edge, and where the round runs past its limit.
+/// after it go on as they would in that run. A freeform blend rounds with its chain's radius.
+/// The step stands untried where one of its blends is no round of one radius or none has a
+/// sharp edge, and where the round runs past its limit.
 bool RoundsBack(const std::vector<const ChainToSuppress*>& chains,
                 const std::vector<std::vector<std::vector<SharpEdge>>>& found, const kernel::Shape& solid,
                 const kernel::Shape& before, double allowed, double seconds) {
     std::vector<kernel::Shape> edges;
     std::vector<kernel::EdgeRadii> radii;
-    for (std::size_t k = 0; k < chains.size(); ++k)
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+        std::optional<std::optional<double>> freeform;
         for (std::size_t b = 0; b < chains[k]->blends.size(); ++b) {
             const BlendToSuppress& blend = chains[k]->blends[b];
             if (!blend.edgeTopology) continue;
-            const std::optional<double> radius = RoundRadius(blend);
+            std::optional<double> radius = RoundRadius(blend);
+            if (!radius) {
+                if (!freeform) freeform = FreeformRadius(*chains[k]);
+                radius = *freeform;
+            }
             if (!radius) return true;
             for (const SharpEdge& sharp : found[k][b]) {
                 edges.push_back(sharp.edge);
                 radii.push_back(kernel::EdgeRadii{*radius, *radius, {}});
             }
         }
+    }
     if (edges.empty()) return true;
     const kernel::OperationTimeLimitWithin limit(std::max(kRoundBackSecondsAtLeast, 2.0 * seconds), false);
     const kernel::Result<kernel::Shape> rounded = kernel::filletEdgesWithRadii(solid, edges, radii);
@@ -765,7 +795,12 @@ private:
         std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> following;
         if (!after.empty() && chains.size() == 1) following = StartOn(step->solid, history, chains.front(), after);
         // The solid before the step was found valid: the faces the defeaturing kept need no check.
-        if (!kernel::detail::checkValidityBeside(step->solid, m_result.solid)) return false;
+        // A step whose solid is not valid, or where a chain's supports do not meet, fails so again
+        // wherever the same chains near it are gone.
+        if (!kernel::detail::checkValidityBeside(step->solid, m_result.solid)) {
+            StepFailed(chains);
+            return false;
+        }
         const kernel::Topology topology(step->solid);
         std::vector<std::vector<std::vector<SharpEdge>>> found(chains.size());
         std::vector<std::size_t> failed;
@@ -774,7 +809,10 @@ private:
             found[k].resize(chain.blends.size());
             for (std::size_t b = 0; b < chain.blends.size(); ++b)
                 if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) {
-                    if (!unchecked) return false;
+                    if (!unchecked) {
+                        StepFailed(chains);
+                        return false;
+                    }
                     failed.push_back(chains[k]);
                     break;
                 }

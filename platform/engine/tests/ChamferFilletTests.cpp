@@ -810,6 +810,49 @@ TEST(BlendSuppression, AChainStaysWhereRoundingItsSharpEdgeWithItsRadiusWouldNot
     }
 }
 
+TEST(BlendSuppression, AFreeformBlendOfAChainIsRoundedBackWithTheRadiusOfItsRounds) {
+    // One chain of two blends of the block's top edges: a round of 1 cm at the front, and at the
+    // back an arc of 1 cm on a B-spline surface. Where the arc touches both faces it is a round
+    // of the chain's radius, and the chain goes. Where it meets the back face at an angle, the
+    // back edge rounded with 1 cm takes away more than the cut did, so the chain stays: its
+    // round could not be made again.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.01;
+    const double block = length * width * height;
+    const struct {
+        const char* name;
+        double backAlong;
+        bool taken;
+    } cases[] = {{"a freeform round", radius, true}, {"a freeform arc at an angle to the back", 0.6 * radius, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kernel::Shape solid = testsupport::blockWithTopEdgesCutOnArcs(length, width, height, radius, c.backAlong);
+        BlendToSuppress front, back;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            ASSERT_TRUE(info);
+            if (info->kind == kernel::SurfaceKind::Cylinder) front.face = face;
+            else if (info->kind == kernel::SurfaceKind::BSpline) back.face = face;
+            else if (info->faceNormal.z > 0.5) front.support1 = back.support1 = face;
+            else if (info->faceNormal.y < -0.5) front.support2 = face;
+            else if (info->faceNormal.y > 0.5) back.support2 = face;
+        }
+        ASSERT_FALSE(front.face.isNull() || front.support1.isNull() || front.support2.isNull());
+        ASSERT_FALSE(back.face.isNull() || back.support2.isNull());
+        front.sharpPoints = {{0.25 * length, 0.0, height}, {0.75 * length, 0.0, height}};
+        back.sharpPoints = {{0.25 * length, width, height}, {0.75 * length, width, height}};
+        front.tolerance = back.tolerance = 1e-6;
+        ChainToSuppress chain;
+        chain.blends = {front, back};
+        const double before = kernel::volume(solid).value();
+        chain.expectedVolume = block - before;
+        const auto result = enginestandin::detail::SuppressChains(solid, {chain}, {});
+        EXPECT_EQ(result.suppressed, std::vector<bool>{c.taken});
+        EXPECT_NEAR(kernel::volume(result.solid).value(), c.taken ? block : before, 1e-9 * block);
+    }
+}
+
 TEST(BlendSuppressionFindings, AChainThatFailedAloneIsTriedAgainOnlyWhereOtherChainsNearItGoneDiffer) {
     // Two neighbouring rounds of a block with its four upright edges rounded: the first asked
     // for the volume it takes off, the second for one no step can give. On the block the step
@@ -929,7 +972,8 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
     // chains costs about what they cost one by one, so the three go chain by chain (four
     // defeaturings with the step; the other way took three steps, the step of two as dear as the
     // three alone). On a copy of the rounded block the middle one has failed alone, so no step
-    // of all three is tried: they go chain by chain (three). Stopping every step of several
+    // of all three is tried, and with the same chain near it gone before it, it is not tried
+    // alone again either: the other two go one by one (two). Stopping every step of several
     // chains gives the same sharp part chain by chain.
     using enginestandin::detail::ChainToSuppress;
     const double length = 0.11, width = 0.07, height = 0.03, size = 0.004;
@@ -954,7 +998,7 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
     const Case cases[] = {
         {"the chamfered block", chamfered, oneChamfer, false, 0, {{2, 2}, {3, 2}}},
         {"the rounded block", rounded, oneRound, false, 4, chainByChain},
-        {"a copy of it", copy(), oneRound, false, 3, chainByChain},
+        {"a copy of it", copy(), oneRound, false, 2, chainByChain},
         {"steps stopped", testsupport::filletedBlock(length, width, height, size), oneRound, true, 0, chainByChain},
     };
     for (const Case& c : cases) {
