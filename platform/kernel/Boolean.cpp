@@ -46,7 +46,7 @@ const char* nameOf(BooleanKind kind) {
 Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOfShape& arguments,
                   const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history,
                   double* resultVolume = nullptr, const Shape* base = nullptr,
-                  const std::function<Status(double)>& volumeCheck = {}) {
+                  const detail::VolumeCheck& volumeCheck = {}) {
   auto raw = detail::bounded<Shape>(name, [&](const Message_ProgressRange& range) -> Result<Shape> {
     operation.SetArguments(arguments);
     operation.SetTools(tools);
@@ -123,6 +123,19 @@ Status volumeWithin(BooleanKind kind, const char* name, double v, double va, dou
   return {};
 }
 
+/// The check of the volume of a boolean of a with b: against the fixed rule's volumes va and vb
+/// of a and b, or, for a volume integrated to a precision, against theirs integrated so too.
+detail::VolumeCheck withinFor(BooleanKind kind, const char* name, const Shape& a, const Shape& b, double va, double vb) {
+  return [kind, name, &a, &b, va, vb](double v, bool precise) -> Status {
+    if (!precise) return volumeWithin(kind, name, v, va, vb);
+    const Result<double> pa = preciseVolume(a);
+    if (!pa) return pa.error();
+    const Result<double> pb = preciseVolume(b);
+    if (!pb) return pb.error();
+    return volumeWithin(kind, name, v, *pa, *pb);
+  };
+}
+
 /// a cut by b worked out on the faces near b, where the local cut can tell the outcome.
 std::optional<Shape> cutLocally(const Shape& a, const Shape& b, double va, double vb, ShapeHistory* history) {
   auto local = detail::localCut(a, b);
@@ -142,9 +155,8 @@ Result<Shape> checkedCut(BRepAlgoAPI_BooleanOperation& operation, const Shape& a
   arguments.Append(a.occ());
   tools.Append(b.occ());
   double resultVolume = 0.0;
-  auto result = run(operation, arguments, tools, "cut", nullptr, &resultVolume, reversed ? &b : &a, [&](double v) {
-    return reversed ? volumeWithin(BooleanKind::Cut, "cut", v, vb, va) : volumeWithin(BooleanKind::Cut, "cut", v, va, vb);
-  });
+  auto result = run(operation, arguments, tools, "cut", nullptr, &resultVolume, reversed ? &b : &a,
+                    reversed ? withinFor(BooleanKind::Cut, "cut", b, a, vb, va) : withinFor(BooleanKind::Cut, "cut", a, b, va, vb));
   if (!result) return result;
   rememberSolidsVolume(*result, resultVolume);
   return result;
@@ -214,7 +226,7 @@ CommonAndCut::CommonAndCut(const Shape& a, const Shape& b)
   tools.Append(b.occ());
   double resultVolume = 0.0;
   m_common = run(m_intersection->common, arguments, tools, "common", nullptr, &resultVolume, &a,
-                 [&](double v) { return volumeWithin(BooleanKind::Common, "common", v, m_va, m_vb); });
+                 withinFor(BooleanKind::Common, "common", m_a, m_b, m_va, m_vb));
   if (m_common) rememberSolidsVolume(*m_common, resultVolume);
   if (m_intersection->common.DSFiller() == nullptr || m_intersection->common.HasErrors()) m_intersection.reset();
 }
@@ -262,7 +274,7 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   ShapeHistory recorded;
   double resultVolume = 0.0;
   auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume, &a,
-                    [&](double v) { return volumeWithin(kind, name, v, *va, *vb); });
+                    withinFor(kind, name, a, b, *va, *vb));
   if (!result) return result;
   if (history) *history = recorded;
   rememberSolidsVolume(*result, resultVolume);
@@ -287,9 +299,18 @@ Result<Shape> cutWithin(const Shape& a, const Shape& b, ShapeHistory* history) {
   if (*vb < *va) {
     // What is left of a holds a's volume less b's; the difference of two large volumes
     // carries their error, so the slack takes a's into account.
-    const double expected = *va - *vb;
-    const auto leftOver = [&](double v) -> Status {
-      if (std::fabs(v - expected) <= kNestedCutTolerance * std::fabs(v) + kNestedBodyTolerance * *va) return {};
+    const auto leftOver = [&](double v, bool precise) -> Status {
+      double outer = *va, inner = *vb;
+      if (precise) {
+        const Result<double> pa = preciseVolume(a);
+        if (!pa) return pa.error();
+        const Result<double> pb = preciseVolume(b);
+        if (!pb) return pb.error();
+        outer = *pa;
+        inner = *pb;
+      }
+      const double expected = outer - inner;
+      if (std::fabs(v - expected) <= kNestedCutTolerance * std::fabs(v) + kNestedBodyTolerance * outer) return {};
       return makeError(ErrorCode::InvalidResult, "the glued cut does not leave the volume between the two");
     };
     BRepAlgoAPI_Cut glued;
@@ -328,7 +349,17 @@ Result<Shape> fuseAll(const std::vector<Shape>& shapes, ShapeHistory* history) {
   arguments.Append(shapes.front().occ());
   for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
   ShapeHistory recorded;
-  const auto within = [&](double v) -> Status {
+  const auto within = [&](double v, bool precise) -> Status {
+    if (precise) {
+      largest = 0.0;
+      sum = 0.0;
+      for (const Shape& shape : shapes) {
+        const Result<double> measured = preciseVolume(shape);
+        if (!measured) return measured.error();
+        largest = std::max(largest, *measured);
+        sum += *measured;
+      }
+    }
     const double slack = 1e-6 * sum + 1e-15;
     if (v < largest - slack || v > sum + slack) {
       std::ostringstream text;

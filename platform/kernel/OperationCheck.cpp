@@ -12,6 +12,7 @@
 
 #include "platform/kernel/FaceIntegrals.h"
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/Validity.h"
 
 namespace kernel::detail {
@@ -24,7 +25,7 @@ Result<Shape> checkedInRehearsal(Result<Shape> outcome, const ShapeHistory& reco
 }
 
 Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume,
-                                 const Shape* base, const std::function<Status(double)>& volumeCheck) {
+                                 const Shape* base, const VolumeCheck& volumeCheck) {
   if (result.isNull()) return makeError(ErrorCode::OperationFailed, std::string(operation) + " gave no shape");
   return guarded<Shape>(operation, [&]() -> Result<Shape> {
     TopoDS_Shape shape = result.occ();
@@ -67,7 +68,13 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
         if (Status s = valid(); !s) return s.error();
         return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave a solid that encloses no volume");
       }
-      if (Status within = volumeCheck(*total); !within) return within.error();
+      if (Status within = volumeCheck(*total, false); !within) {
+        // The fixed rule can be off by more than the check's slack on freeform faces (by 4e-6
+        // on a piece of a real part holding rounds): a volume it refuses is held against the
+        // check once more, integrated to a precision.
+        const Result<double> precise = preciseVolume(out);
+        if (!precise || !volumeCheck(*precise, true)) return within.error();
+      }
       if (Status s = valid(); !s) return s.error();
     } else {
       if (Status s = valid(); !s) return s.error();

@@ -18,10 +18,12 @@ namespace kernel::detail {
 /// With base, a shape known valid that the operation changed into result, the faces result
 /// shares with base are not checked again. With volumeCheck, the volume of the solids is held
 /// against it before the validity check, which costs far more: a volume it refuses is the error
-/// (an InvalidResult, as an invalid shape's is).
+/// (an InvalidResult, as an invalid shape's is). It is asked with the fixed rule's volume first
+/// (precise false), and with one integrated to a precision (precise true) where it refuses that:
+/// it then holds that one against volumes integrated so too.
+using VolumeCheck = std::function<Status(double volume, bool precise)>;
 Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume = nullptr,
-                                 const Shape* base = nullptr,
-                                 const std::function<Status(double)>& volumeCheck = {});
+                                 const Shape* base = nullptr, const VolumeCheck& volumeCheck = {});
 
 /// The outcome of an operation rehearsed with checkedSolidResult inside it (so that the
 /// operation's time limit bounds the check as well): a result, found valid in the rehearsal's

@@ -93,9 +93,17 @@ MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin
   return detail::massPropertiesOf(props, surface);
 }
 
-/// The volume of what a boolean difference left; 0 when nothing is left.
-double volumeLeft(const TopoDS_Shape& left, const gp_Pnt& origin) {
+/// The volume of what a boolean difference left; 0 when nothing is left. turned (when given)
+/// tells whether a solid of it integrates to a negative volume: one turned inside out.
+double volumeLeft(const TopoDS_Shape& left, const gp_Pnt& origin, bool* turned = nullptr) {
+  if (turned != nullptr) *turned = false;
   if (left.IsNull() || !hasSolid(left)) return 0.0;
+  if (turned != nullptr)
+    for (TopExp_Explorer it(left, TopAbs_SOLID); it.More(); it.Next()) {
+      GProp_GProps props(origin);
+      BRepGProp::VolumeProperties(it.Current(), props, kVolumePrecision);
+      if (props.Mass() < 0.0) *turned = true;
+    }
   GProp_GProps props(origin);
   BRepGProp::VolumeProperties(left, props, kVolumePrecision);
   // A sliver turned inside out integrates to a negative volume: what is left is its size.
@@ -122,7 +130,16 @@ Result<std::pair<double, double>> differenceVolumes(const TopoDS_Shape& a, const
     BRepAlgoAPI_Cut cut(a, b, intersection, /*bFWD=*/i == 0);
     if (!cut.IsDone() || cut.HasErrors())
       return makeError(ErrorCode::OperationFailed, std::string("the boolean difference ") + names[i] + " failed");
-    volumes[i] = volumeLeft(cut.Shape(), origin);
+    bool turned = false;
+    volumes[i] = volumeLeft(cut.Shape(), origin, &turned);
+    if (!turned) continue;
+    // A difference taken on the intersection of both can leave a solid turned inside out as
+    // large as a feature of the part, where the difference on its own leaves nothing of it:
+    // such a difference is taken again on an intersection of its own.
+    BRepAlgoAPI_Cut alone(i == 0 ? a : b, i == 0 ? b : a);
+    if (!alone.IsDone() || alone.HasErrors())
+      return makeError(ErrorCode::OperationFailed, std::string("the boolean difference ") + names[i] + " failed");
+    volumes[i] = volumeLeft(alone.Shape(), origin);
   }
   return std::make_pair(volumes[0], volumes[1]);
 }

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/FaceBoxes.h"
@@ -261,6 +262,39 @@ TEST(MeasureTest, PreciseVolumeIsExactOnAnalyticFacesAndPreciseOnFreeformOnes) {
     const kernel::Result<double> volume = kernel::preciseVolume(Shape::fromOcc(c.solid));
     ASSERT_TRUE(volume.ok());
     EXPECT_TRUE(relativelyNear(*volume, c.volume, c.tolerance)) << *volume << " against " << c.volume;
+  }
+}
+
+// An operation's result is held against the volumes it can have: the fixed rule's figure on
+// freeform faces (here 9e-3 off) is no ground to refuse it, so a volume refused is held against
+// the check once more, integrated to a precision; a result off by as much then is refused still.
+TEST(MeasureTest, AResultsVolumeRefusedByTheFixedRuleIsCheckedAgainPrecisely) {
+  const double r = 0.01, h = 0.03;
+  const Shape freeform = Shape::fromOcc(BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(r, h).Shape()).Shape());
+  const double fixed = kernel::volume(freeform).value();
+  const double exact = kPi * r * r * h;
+  ASSERT_FALSE(relativelyNear(fixed, exact, 1e-6)) << "the fixed rule is exact here: no case";
+  const struct {
+    const char* name;
+    double expected;
+    bool accepted;
+    std::vector<bool> asked;  ///< precise or not, in turn
+  } cases[] = {{"the volume it has", exact, true, {false, true}},
+               {"a volume 1e-4 larger", exact * (1.0 + 1e-4), false, {false, true}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<bool> asked;
+    const kernel::detail::VolumeCheck check = [&](double v, bool precise) -> kernel::Status {
+      asked.push_back(precise);
+      if (relativelyNear(v, c.expected, 1e-6)) return {};
+      return kernel::makeError(kernel::ErrorCode::InvalidResult, "outside");
+    };
+    const auto checked = kernel::detail::checkedSolidResult(freeform, "test", nullptr, nullptr, check);
+    EXPECT_EQ(checked.ok(), c.accepted);
+    if (!checked.ok()) {
+      EXPECT_EQ(checked.error().code, kernel::ErrorCode::InvalidResult);
+    }
+    EXPECT_EQ(asked, c.asked);
   }
 }
 
