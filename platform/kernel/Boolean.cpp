@@ -123,16 +123,23 @@ Status volumeWithin(BooleanKind kind, const char* name, double v, double va, dou
   return {};
 }
 
-/// The check of the volume of a boolean of a with b: against the fixed rule's volumes va and vb
-/// of a and b, or, for a volume integrated to a precision, against theirs integrated so too.
+/// The volumes of a and b for a check of what a boolean of them gave: va and vb, the fixed
+/// rule's, or, for a result's volume integrated to a precision, theirs integrated so too.
+Result<std::pair<double, double>> volumesFor(const Shape& a, const Shape& b, double va, double vb, bool precise) {
+  if (!precise) return std::make_pair(va, vb);
+  const Result<double> pa = preciseVolume(a);
+  if (!pa) return pa.error();
+  const Result<double> pb = preciseVolume(b);
+  if (!pb) return pb.error();
+  return std::make_pair(*pa, *pb);
+}
+
+/// The check of the volume of a boolean of a with b (see volumesFor).
 detail::VolumeCheck withinFor(BooleanKind kind, const char* name, const Shape& a, const Shape& b, double va, double vb) {
   return [kind, name, &a, &b, va, vb](double v, bool precise) -> Status {
-    if (!precise) return volumeWithin(kind, name, v, va, vb);
-    const Result<double> pa = preciseVolume(a);
-    if (!pa) return pa.error();
-    const Result<double> pb = preciseVolume(b);
-    if (!pb) return pb.error();
-    return volumeWithin(kind, name, v, *pa, *pb);
+    const auto volumes = volumesFor(a, b, va, vb, precise);
+    if (!volumes) return volumes.error();
+    return volumeWithin(kind, name, v, volumes->first, volumes->second);
   };
 }
 
@@ -300,15 +307,9 @@ Result<Shape> cutWithin(const Shape& a, const Shape& b, ShapeHistory* history) {
     // What is left of a holds a's volume less b's; the difference of two large volumes
     // carries their error, so the slack takes a's into account.
     const auto leftOver = [&](double v, bool precise) -> Status {
-      double outer = *va, inner = *vb;
-      if (precise) {
-        const Result<double> pa = preciseVolume(a);
-        if (!pa) return pa.error();
-        const Result<double> pb = preciseVolume(b);
-        if (!pb) return pb.error();
-        outer = *pa;
-        inner = *pb;
-      }
+      const auto volumes = volumesFor(a, b, *va, *vb, precise);
+      if (!volumes) return volumes.error();
+      const auto [outer, inner] = *volumes;
       const double expected = outer - inner;
       if (std::fabs(v - expected) <= kNestedCutTolerance * std::fabs(v) + kNestedBodyTolerance * outer) return {};
       return makeError(ErrorCode::InvalidResult, "the glued cut does not leave the volume between the two");

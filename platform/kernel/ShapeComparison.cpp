@@ -97,17 +97,15 @@ MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin
 /// tells whether a solid of it integrates to a negative volume: one turned inside out.
 double volumeLeft(const TopoDS_Shape& left, const gp_Pnt& origin, bool* turned = nullptr) {
   if (turned != nullptr) *turned = false;
-  if (left.IsNull() || !hasSolid(left)) return 0.0;
-  if (turned != nullptr)
-    for (TopExp_Explorer it(left, TopAbs_SOLID); it.More(); it.Next()) {
-      GProp_GProps props(origin);
-      BRepGProp::VolumeProperties(it.Current(), props, kVolumePrecision);
-      if (props.Mass() < 0.0) *turned = true;
-    }
-  GProp_GProps props(origin);
-  BRepGProp::VolumeProperties(left, props, kVolumePrecision);
+  double total = 0.0;
+  for (TopExp_Explorer it(left, TopAbs_SOLID); it.More(); it.Next()) {
+    GProp_GProps props(origin);
+    BRepGProp::VolumeProperties(it.Current(), props, kVolumePrecision);
+    if (props.Mass() < 0.0 && turned != nullptr) *turned = true;
+    total += props.Mass();
+  }
   // A sliver turned inside out integrates to a negative volume: what is left is its size.
-  return std::fabs(props.Mass());
+  return std::fabs(total);
 }
 
 /// The volumes of a minus b and of b minus a. Both differences come from one intersection of
