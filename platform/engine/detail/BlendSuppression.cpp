@@ -66,9 +66,9 @@ constexpr double kChainSecondsAtLeast = 0.5;
 /// of the solid's volume (as the chamfer and fillet stage's rehearsal of its entries asks), and
 /// may take twice as long as the step's own operation, and never less than this many seconds.
 constexpr double kRoundBackShare = 1e-7;
+constexpr double kRoundBackSecondsAtLeast = 1.0;
 /// Rounds whose radii lie this close (relative) round with one radius.
 constexpr double kSameRadius = 1e-9;
-constexpr double kRoundBackSecondsAtLeast = 1.0;
 
 
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.

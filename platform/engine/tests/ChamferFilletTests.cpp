@@ -771,63 +771,33 @@ TEST(BlendSuppression, AStepCheckedOverTheFacesItChangedGivesASolidTheFullCheckP
     }
 }
 
-TEST(BlendSuppression, AChainStaysWhereRoundingItsSharpEdgeWithItsRadiusWouldNotGiveTheSolidBack) {
+TEST(BlendSuppression, AChainStaysWhereRoundingItsSharpEdgesWithItsRadiusWouldNotGiveTheSolidBack) {
     // The block's top front edge cut away on an arc of 1 cm; taken out, the cut leaves the sharp
     // edge. Where the arc touches both faces it is a round of 1 cm, which that edge rounded again
     // gives back, and it goes. Where it meets the front face at an angle, a round of 1 cm on the
     // edge takes away more than the cut did: the host could not make the round the chain would
-    // become, so the chain stays and the solid is left as it was.
+    // become, so the chain stays and the solid is left as it was. With the front a round of 1 cm,
+    // the chain also holds the back top edge cut away on an arc of 1 cm on a B-spline surface: a
+    // freeform blend, rounded back with the radius of the chain's round, so that the chain goes
+    // where the arc is a round and stays where it meets the back face at an angle.
     using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const double length = 0.1, width = 0.06, height = 0.04, radius = 0.01;
     const double block = length * width * height;
     const struct {
         const char* name;
+        bool freeform;  ///< the back arc is there, and it is the one cut at along
         double along;
         bool taken;
-    } cases[] = {{"a round", radius, true}, {"an arc at an angle to the front", 0.6 * radius, false}};
+    } cases[] = {{"a round", false, radius, true},
+                 {"an arc at an angle to the front", false, 0.6 * radius, false},
+                 {"a round and a freeform round", true, radius, true},
+                 {"a round and a freeform arc at an angle to the back", true, 0.6 * radius, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const kernel::Shape solid = testsupport::blockWithTopEdgeCutOnAnArc(length, width, height, radius, c.along);
-        BlendToSuppress blend;
-        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
-            const auto info = kernel::surfaceInfo(face);
-            ASSERT_TRUE(info);
-            if (info->kind == kernel::SurfaceKind::Cylinder) blend.face = face;
-            else if (info->faceNormal.z > 0.5) blend.support1 = face;
-            else if (info->faceNormal.y < -0.5) blend.support2 = face;
-        }
-        ASSERT_FALSE(blend.face.isNull() || blend.support1.isNull() || blend.support2.isNull());
-        blend.sharpPoints = {{0.25 * length, 0.0, height}, {0.75 * length, 0.0, height}};
-        blend.tolerance = 1e-6;
-        ChainToSuppress chain;
-        chain.blends.push_back(blend);
-        const double before = kernel::volume(solid).value();
-        chain.expectedVolume = block - before;
-        const auto result = enginestandin::detail::SuppressChains(solid, {chain}, {});
-        EXPECT_EQ(result.suppressed, std::vector<bool>{c.taken});
-        EXPECT_NEAR(kernel::volume(result.solid).value(), c.taken ? block : before, 1e-9 * block);
-    }
-}
-
-TEST(BlendSuppression, AFreeformBlendOfAChainIsRoundedBackWithTheRadiusOfItsRounds) {
-    // One chain of two blends of the block's top edges: a round of 1 cm at the front, and at the
-    // back an arc of 1 cm on a B-spline surface. Where the arc touches both faces it is a round
-    // of the chain's radius, and the chain goes. Where it meets the back face at an angle, the
-    // back edge rounded with 1 cm takes away more than the cut did, so the chain stays: its
-    // round could not be made again.
-    using enginestandin::detail::BlendToSuppress;
-    using enginestandin::detail::ChainToSuppress;
-    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.01;
-    const double block = length * width * height;
-    const struct {
-        const char* name;
-        double backAlong;
-        bool taken;
-    } cases[] = {{"a freeform round", radius, true}, {"a freeform arc at an angle to the back", 0.6 * radius, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const kernel::Shape solid = testsupport::blockWithTopEdgesCutOnArcs(length, width, height, radius, c.backAlong);
+        const kernel::Shape solid = c.freeform
+            ? testsupport::blockWithTopEdgesCutOnArcs(length, width, height, radius, c.along)
+            : testsupport::blockWithTopEdgeCutOnAnArc(length, width, height, radius, c.along);
         BlendToSuppress front, back;
         for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
             const auto info = kernel::surfaceInfo(face);
@@ -839,12 +809,15 @@ TEST(BlendSuppression, AFreeformBlendOfAChainIsRoundedBackWithTheRadiusOfItsRoun
             else if (info->faceNormal.y > 0.5) back.support2 = face;
         }
         ASSERT_FALSE(front.face.isNull() || front.support1.isNull() || front.support2.isNull());
-        ASSERT_FALSE(back.face.isNull() || back.support2.isNull());
         front.sharpPoints = {{0.25 * length, 0.0, height}, {0.75 * length, 0.0, height}};
         back.sharpPoints = {{0.25 * length, width, height}, {0.75 * length, width, height}};
         front.tolerance = back.tolerance = 1e-6;
         ChainToSuppress chain;
-        chain.blends = {front, back};
+        chain.blends.push_back(front);
+        if (c.freeform) {
+            ASSERT_FALSE(back.face.isNull() || back.support2.isNull());
+            chain.blends.push_back(back);
+        }
         const double before = kernel::volume(solid).value();
         chain.expectedVolume = block - before;
         const auto result = enginestandin::detail::SuppressChains(solid, {chain}, {});
