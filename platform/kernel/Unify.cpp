@@ -10,6 +10,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
@@ -141,13 +142,18 @@ bool mayMerge(const TopoDS_Shape& shape) {
   return false;
 }
 
-/// The edges to keep when faces on one curved surface would close round it, one list for each
-/// surface: pieces of a cylinder or cone that meet along two edges (a ring filled back where a
-/// groove cut across it) make one face round the whole surface with no seam, which the kernel's
-/// merging cannot always build (it stops on a vertex it made without a point). Of the edges
-/// joining faces on one curved surface, those that close a cycle of such faces are kept: the
-/// pieces then meet along one edge of each cycle and the rest of the shape still merges.
-std::vector<std::vector<TopoDS_Shape>> ringClosingEdges(const TopoDS_Shape& shape) {
+/// A cycle of faces on one curved surface (pieces of a cylinder or cone that meet along two
+/// edges, a ring filled back where a groove cut across it): merged, they make one face round the
+/// whole surface with no seam, which the kernel's merging cannot always build (it stops on a
+/// vertex it made without a point, or makes a face that fails its check). Of the edges joining
+/// its faces, those that close a cycle are kept: the pieces then meet along one edge of each
+/// cycle and the rest of the shape still merges.
+struct Ring {
+  std::vector<TopoDS_Shape> closing;
+  std::vector<Shape> faces;
+};
+
+std::vector<Ring> ringsOf(const TopoDS_Shape& shape) {
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   std::vector<int> parent(static_cast<std::size_t>(faces.Extent()) + 1);
@@ -170,19 +176,23 @@ std::vector<std::vector<TopoDS_Shape>> ringClosingEdges(const TopoDS_Shape& shap
     if (ra == rb) closing.emplace_back(edgeFaces.FindKey(i), faces.FindIndex(a));
     else parent[static_cast<std::size_t>(ra)] = rb;
   }
-  std::vector<std::vector<TopoDS_Shape>> groups;
+  std::vector<Ring> rings;
   std::vector<int> roots;
   for (const auto& [edge, face] : closing) {
     const int r = root(face);
     const auto found = std::find(roots.begin(), roots.end(), r);
     if (found == roots.end()) {
       roots.push_back(r);
-      groups.push_back({edge});
+      rings.push_back({{edge}, {}});
     } else {
-      groups[static_cast<std::size_t>(found - roots.begin())].push_back(edge);
+      rings[static_cast<std::size_t>(found - roots.begin())].closing.push_back(edge);
     }
   }
-  return groups;
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const auto found = std::find(roots.begin(), roots.end(), root(i));
+    if (found != roots.end()) rings[static_cast<std::size_t>(found - roots.begin())].faces.push_back(Shape::fromOcc(faces(i)));
+  }
+  return rings;
 }
 
 /// Whether the elementary curved surface's parametrisation turns the right-handed way round its
@@ -328,24 +338,36 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
     // then each surface's pieces merged after all where the merging can close that one round:
     // pieces left apart need not be wrong, but where they meet along curves the kernel only
     // approximates, the volume integrated over them strays from the solid's.
-    const std::vector<std::vector<TopoDS_Shape>> groups = ringClosingEdges(shape.occ());
-    if (groups.empty()) return merged;
-    std::vector<char> apart(groups.size(), 1);
+    const std::vector<Ring> rings = ringsOf(shape.occ());
+    if (rings.empty()) return merged;
+    std::vector<char> apart(rings.size(), 1);
     const auto keptApart = [&] {
       std::vector<TopoDS_Shape> keep = sensesApart ? opposite : std::vector<TopoDS_Shape>();
-      for (std::size_t g = 0; g < groups.size(); ++g)
-        if (apart[g]) keep.insert(keep.end(), groups[g].begin(), groups[g].end());
+      for (std::size_t g = 0; g < rings.size(); ++g)
+        if (apart[g]) keep.insert(keep.end(), rings[g].closing.begin(), rings[g].closing.end());
       return keep;
     };
     merged = merge(keptApart());
     if (!merged) return merged;
     ShapeHistory kept = recorded;
-    for (std::size_t g = 0; g < groups.size() && groups.size() > 1; ++g) {
+    // Each ring is closed again on its own where the shape then still merges into sound faces;
+    // only the rings that can mend the faces that already fail are tried (on nist ftc_06 the
+    // merging with 42 rings left open made seven faces that fail, and each of the 42 shapes
+    // merged again with one ring closed failed on them: 6 s of the body's preparation).
+    std::vector<char> mayClose(rings.size(), 0);
+    if (rings.size() > 1) {
+      std::vector<std::vector<Shape>> ringFaces;
+      for (const Ring& ring : rings) ringFaces.push_back(ring.faces);
+      mayClose = detail::ringsThatMayMend(*merged, recorded, ringFaces);
+    }
+    for (std::size_t g = 0; g < rings.size(); ++g) {
+      if (!mayClose[g]) continue;
       apart[g] = 0;
       auto trial = merge(keptApart());
       if (trial && facesEachValid(*trial) && checkValidity(*trial)) {
         merged = trial;
         kept = recorded;
+        std::fill(mayClose.begin(), mayClose.end(), 1);  // every face is sound now
       } else {
         apart[g] = 1;
       }
@@ -377,6 +399,35 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
 }
 
 }  // namespace
+
+namespace detail {
+
+std::vector<char> ringsThatMayMend(const Shape& open, const ShapeHistory& history,
+                                   const std::vector<std::vector<Shape>>& rings) {
+  std::vector<char> may(rings.size(), 1);
+  if (open.isNull()) return may;
+  std::vector<TopoDS_Shape> failing;
+  for (TopExp_Explorer it(open.occ(), TopAbs_FACE); it.More(); it.Next())
+    if (!facesValid({{Shape::fromOcc(it.Current()), Shape()}})) failing.push_back(it.Current());
+  if (failing.empty()) return may;
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(open.occ(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (std::size_t g = 0; g < rings.size(); ++g) {
+    TopTools_MapOfShape reach;  // the ring's faces in open and the faces beside them
+    for (const Shape& face : rings[g])
+      for (const Shape& image : history.images(face)) {
+        reach.Add(image.occ());
+        for (TopExp_Explorer edge(image.occ(), TopAbs_EDGE); edge.More(); edge.Next())
+          if (const TopTools_ListOfShape* beside = edgeFaces.Seek(edge.Current()))
+            for (const TopoDS_Shape& other : *beside) reach.Add(other);
+      }
+    for (const TopoDS_Shape& face : failing)
+      if (!reach.Contains(face)) may[g] = 0;
+  }
+  return may;
+}
+
+}  // namespace detail
 
 Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) { return unifyBeside(shape, history, nullptr); }
 

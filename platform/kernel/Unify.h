@@ -29,4 +29,17 @@ Result<Shape> unifySameDomainBeside(const Shape& shape, const Shape& base, Shape
 /// but not measured: for a caller that integrates the whole result itself.
 Result<Shape> unifySameDomainCheckedBeside(const Shape& shape, const Shape& base, ShapeHistory* history = nullptr);
 
+namespace detail {
+
+/// Of the rings that a merging of a shape left open (each a cycle of faces on one curved
+/// surface, given by its faces in the shape before the merging), those that, closed on their
+/// own, may leave every face of open (the merged shape; history, its making) sound. Closing a
+/// ring changes its own faces and, where their edges are joined, the faces beside them, and
+/// nothing else: where faces of open fail their check, only a ring whose faces hold or touch
+/// all of them may mend them. Every ring may where no face of open fails.
+std::vector<char> ringsThatMayMend(const Shape& open, const ShapeHistory& history,
+                                   const std::vector<std::vector<Shape>>& rings);
+
+}  // namespace detail
+
 }  // namespace kernel

@@ -4,6 +4,8 @@
 
 #include "platform/kernel/Shape.h"
 
+#include <vector>
+
 namespace testsupport {
 
 /// A cylinder of radius and height along z, made of its two halves (x <= 0 and x >= 0) fused:
@@ -30,5 +32,17 @@ kernel::Shape blockWithPocketOnArcsOfOppositeSense(double length, double width, 
 kernel::Shape plateWithGroovedHoleOpenedBySlot(double length, double width, double thickness, double holeRadius,
                                                double grooveRadius, double grooveWidth, double slotWidth,
                                                double slotDepth);
+
+/// Two cylinders of radius and height along z, each made of its two halves (as
+/// cylinderFusedFromHalves), the second 4 radii along x from the first: a shape whose faces on
+/// one curved surface make two rings, as a face merging leaves them apart. Beside them, where
+/// asked, two faces that fail their check (each bounded by two edges that do not close): one
+/// far from both cylinders, and one on the first cylinder's edge at x = 0, y = radius, sharing
+/// it with a face of that cylinder's ring.
+struct RingsWithFailingFaces {
+  kernel::Shape shape;                        // a compound of the cylinders and the faces asked for
+  std::vector<std::vector<kernel::Shape>> rings;  // each cylinder's faces on its side
+};
+RingsWithFailingFaces ringsWithFailingFaces(double radius, double height, bool farFailing, bool besideFirstFailing);
 
 }  // namespace testsupport

@@ -607,6 +607,37 @@ TEST(ModellingTest, UnifyKeepsApartFacesOnOneCylinderThatTurnRoundItInOppositeSe
   EXPECT_EQ(kernel::operationsStopped(), stopped);
 }
 
+// Where a face merging that left rings of curved faces apart already made faces that fail their
+// check, closing one ring again can mend only faces of that ring or beside it: the others are
+// not tried, each a merging of the whole shape.
+TEST(ModellingTest, OnlyARingThatHoldsOrTouchesEveryFailingFaceIsClosedAgain) {
+  struct Case {
+    const char* name;
+    bool farFailing;
+    bool besideFirstFailing;
+    std::vector<char> mayClose;
+  };
+  const Case cases[] = {
+      {"no face fails", false, false, {1, 1}},
+      {"a face fails far from both rings", true, false, {0, 0}},
+      {"a face fails on an edge of the first ring", false, true, {1, 0}},
+      {"one fails on the first ring, one far from it", true, true, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fixture = testsupport::ringsWithFailingFaces(0.01, 0.02, c.farFailing, c.besideFirstFailing);
+    EXPECT_EQ(kernel::detail::ringsThatMayMend(fixture.shape, kernel::ShapeHistory(), fixture.rings), c.mayClose);
+  }
+  // A ring is found in the merged shape by the history of the merging.
+  const auto fixture = testsupport::ringsWithFailingFaces(0.01, 0.02, false, true);
+  auto copying = kernel::ShapeHistory();
+  auto copy = kernel::copyShape(fixture.shape, &copying);
+  ASSERT_TRUE(copy) << copy.error().message;
+  EXPECT_EQ(kernel::detail::ringsThatMayMend(*copy, copying, fixture.rings), std::vector<char>({1, 0}));
+  EXPECT_EQ(kernel::detail::ringsThatMayMend(*copy, kernel::ShapeHistory(), fixture.rings), std::vector<char>({0, 0}))
+      << "without the history no face of the copy is a ring's";
+}
+
 // A merged solid's volume, kept from the check of the merging, is the very value integrating
 // the solid afresh gives.
 TEST(ModellingTest, TheVolumeKeptForAMergedSolidIsTheOneIntegratedAfresh) {
