@@ -133,8 +133,16 @@ Result<std::pair<double, double>> differenceVolumes(const TopoDS_Shape& a, const
     if (!turned) continue;
     // A difference taken on the intersection of both can leave a solid turned inside out as
     // large as a feature of the part, where the difference on its own leaves nothing of it:
-    // such a difference is taken again on an intersection of its own.
-    BRepAlgoAPI_Cut alone(i == 0 ? a : b, i == 0 ? b : a);
+    // such a difference is taken again on an intersection of its own, on the kernel's threads
+    // as that one (on nist ctc_05 2.4 s where one thread took 3.9 s).
+    BRepAlgoAPI_Cut alone;
+    TopTools_ListOfShape object, tool;
+    object.Append(i == 0 ? a : b);
+    tool.Append(i == 0 ? b : a);
+    alone.SetArguments(object);
+    alone.SetTools(tool);
+    alone.SetRunParallel(Standard_True);
+    alone.Build();
     if (!alone.IsDone() || alone.HasErrors())
       return makeError(ErrorCode::OperationFailed, std::string("the boolean difference ") + names[i] + " failed");
     volumes[i] = volumeLeft(alone.Shape(), origin);
