@@ -10,8 +10,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-#include <TopTools_MapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Lin.hxx>
@@ -190,7 +190,8 @@ std::vector<Ring> ringsOf(const TopoDS_Shape& shape) {
   }
   for (int i = 1; i <= faces.Extent(); ++i) {
     const auto found = std::find(roots.begin(), roots.end(), root(i));
-    if (found != roots.end()) rings[static_cast<std::size_t>(found - roots.begin())].faces.push_back(Shape::fromOcc(faces(i)));
+    if (found != roots.end())
+      rings[static_cast<std::size_t>(found - roots.begin())].faces.push_back(Shape::fromOcc(faces(i)));
   }
   return rings;
 }

@@ -5,8 +5,6 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -17,6 +15,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp.hxx>
@@ -119,7 +119,8 @@ TopoDS_Face unclosedFace(const TopoDS_Edge& first, const TopoDS_Vertex& top, con
   BRep_Builder builder;
   builder.MakeFace(face, new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 1e-7);
   builder.Add(face, wire.Wire());
-  if (BRepCheck_Analyzer(face).IsValid()) throw std::runtime_error("ringsWithFailingFaces: the open face passes its check");
+  if (BRepCheck_Analyzer(face).IsValid())
+    throw std::runtime_error("ringsWithFailingFaces: the open face passes its check");
   return face;
 }
 
@@ -129,7 +130,8 @@ RingsWithFailingFaces ringsWithFailingFaces(double radius, double height, bool f
   const kernel::Shape first = cylinderFusedFromHalves(radius, height);
   gp_Trsf along;
   along.SetTranslation(gp_Vec(4 * radius, 0, 0));
-  const TopoDS_Shape second = BRepBuilderAPI_Transform(cylinderFusedFromHalves(radius, height).occ(), along, Standard_True).Shape();
+  const TopoDS_Shape second =
+      BRepBuilderAPI_Transform(cylinderFusedFromHalves(radius, height).occ(), along, Standard_True).Shape();
   RingsWithFailingFaces out;
   TopoDS_Compound all;
   BRep_Builder builder;
