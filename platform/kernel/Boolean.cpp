@@ -351,20 +351,21 @@ Result<Shape> fuseAll(const std::vector<Shape>& shapes, ShapeHistory* history) {
   for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
   ShapeHistory recorded;
   const auto within = [&](double v, bool precise) -> Status {
+    double lo = largest, hi = sum;
     if (precise) {
-      largest = 0.0;
-      sum = 0.0;
+      lo = 0.0;
+      hi = 0.0;
       for (const Shape& shape : shapes) {
         const Result<double> measured = preciseVolume(shape);
         if (!measured) return measured.error();
-        largest = std::max(largest, *measured);
-        sum += *measured;
+        lo = std::max(lo, *measured);
+        hi += *measured;
       }
     }
-    const double slack = 1e-6 * sum + 1e-15;
-    if (v < largest - slack || v > sum + slack) {
+    const double slack = 1e-6 * hi + 1e-15;
+    if (v < lo - slack || v > hi + slack) {
       std::ostringstream text;
-      text << "the fuse gave a volume of " << v << " outside [" << largest << ", " << sum << "]";
+      text << "the fuse gave a volume of " << v << " outside [" << lo << ", " << hi << "]";
       return makeError(ErrorCode::InvalidResult, text.str());
     }
     return {};
