@@ -869,8 +869,9 @@ Handle(Geom_Curve) wholeCurveOf(const EdgeKey& key) {
 /// The pieces of free curves that did not cancel out two by two, followed along the curves
 /// they lie on: the longest left gives the curve, every piece whose points all lie on it (see
 /// freeOffAllowed) is placed on its parameter, and those pieces must cover it as often each way
-/// on both sides (see sameCover). False where a piece is left that lies on no other's curve, or
-/// where a piece cannot be placed on one (a closed curve whose parameter comes round inside it).
+/// on both sides (see sameCover); on a curve that closes on itself, the parameter is read
+/// round it. False where a piece is left that lies on no other's curve, or where a piece's
+/// points do not run one way along it.
 bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
   const auto lengthOf = [](const EdgeKey& key) {
     double length = 0.0;
@@ -901,6 +902,12 @@ bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
       if (!(off <= allowed)) return std::nullopt;
       return parameter;
     };
+    // The parameter's length round a curve that closes on itself (none on one that does not).
+    const double period = curve->IsPeriodic() ? curve->Period()
+                          : curve->IsClosed() ? along.LastParameter() - along.FirstParameter()
+                                              : 0.0;
+    const double parameterTolerance = along.Resolution(tolerance);
+    if (!(parameterTolerance > 0.0)) return false;
     std::vector<Stretch> stretches;
     std::vector<const BoundaryPiece*> rest;
     for (const BoundaryPiece* piece : left) {
@@ -919,19 +926,40 @@ bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
         rest.push_back(piece);
         continue;
       }
-      // The piece's points run one way along the parameter, its ends included; on a closed
-      // curve whose parameter comes round inside the piece they do not, and it is not placed.
       between.insert(between.begin(), *first);
       between.push_back(*last);
-      const bool rising = *last > *first;
+      // On a curve that closes on itself the parameter comes round: it is followed from point
+      // to point, a step never as long as half a turn (the points cut the piece into
+      // kFreeCurvePieces), so that a piece across the curve's seam, or the whole curve, runs
+      // one way too.
+      if (period > 0.0)
+        for (std::size_t i = 1; i < between.size(); ++i) {
+          while (between[i] - between[i - 1] > 0.5 * period) between[i] -= period;
+          while (between[i] - between[i - 1] < -0.5 * period) between[i] += period;
+        }
+      // The piece's points run one way along the parameter, its ends included; where they do
+      // not, it is not placed.
+      const bool rising = between.back() > between.front();
       for (std::size_t i = 1; i < between.size(); ++i)
         if ((between[i] > between[i - 1]) != rising || between[i] == between[i - 1]) return false;
-      const double s = key.reversed ? *last : *first;
-      const double e = key.reversed ? *first : *last;
-      stretches.push_back(s < e ? Stretch{s, e, piece->weight} : Stretch{e, s, -piece->weight});
+      const double s = key.reversed ? between.back() : between.front();
+      const double e = key.reversed ? between.front() : between.back();
+      Stretch stretch = s < e ? Stretch{s, e, piece->weight} : Stretch{e, s, -piece->weight};
+      if (period > 0.0) {
+        // Within one turn from the curve's first parameter, cut where it comes round.
+        if (stretch.to - stretch.from > period + parameterTolerance) return false;
+        const double turns = std::floor((stretch.from - along.FirstParameter()) / period);
+        stretch.from -= turns * period;
+        stretch.to -= turns * period;
+        const double end = along.FirstParameter() + period;
+        if (stretch.to > end) {
+          stretches.push_back({along.FirstParameter(), stretch.to - period, stretch.count});
+          stretch.to = end;
+        }
+      }
+      stretches.push_back(stretch);
     }
-    const double parameterTolerance = along.Resolution(tolerance);
-    if (!(parameterTolerance > 0.0) || !sameCover(stretches, parameterTolerance)) return false;
+    if (!sameCover(stretches, parameterTolerance)) return false;
     left = std::move(rest);
   }
   return true;
@@ -1167,22 +1195,48 @@ bool sameRegion(const std::vector<const FaceKey*>& ofA, const std::vector<const 
   return true;
 }
 
-/// Whether the boundaries whose keys these are cover one region on every surface, however
-/// their faces are split: the faces of both sides grouped by their surface and by the side of
-/// it their material lies on, each group covers one region on both sides (see sameRegion), and
-/// no group is left to one side. Two valid solids whose boundaries are one point set with one
-/// orientation are one solid.
-bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
-  std::vector<const FaceKey*> faces;
-  faces.reserve(keys.a.size() + keys.b.size());
-  for (const FaceKey& face : keys.a) faces.push_back(&face);
-  for (const FaceKey& face : keys.b) faces.push_back(&face);
-  const std::size_t firstOfB = keys.a.size();
-  double reach = 0.0;
-  for (const FaceKey* face : faces) {
-    if (!face->bounded) return false;
-    reach = std::max(reach, face->location.Distance(gp_Pnt(0, 0, 0)));
-  }
+/// How closely the surfaces matched at one tolerance are one, where some are not at a finer
+/// one: the finer tolerance asked of every surface, and, summed over the surfaces that do not
+/// match at it, each one's area times the finest tolerance it does match at.
+struct LooseSurfaces {
+  double finer = 0.0;
+  double volume = 0.0;
+};
+
+/// The tolerances tried, up from the finer one, for a surface that does not match at it.
+constexpr double kLooseSteps = 4.0;
+
+bool regionsMatch(const std::vector<const FaceKey*>& faces, std::size_t firstOfB, double tolerance, double size,
+                  double reach, LooseSurfaces* loose);
+
+/// Of one surface's faces (the first solid's before firstOfB) that match at tolerance, the
+/// finest tolerance from loose->finer up, by steps of kLooseSteps, that they match at, times
+/// their area, added to loose->volume: tolerance itself where none finer does.
+void addLoose(const std::vector<const FaceKey*>& faces, const std::vector<std::size_t>& surface, std::size_t firstOfB,
+              double tolerance, double size, double reach, LooseSurfaces& loose) {
+  std::vector<const FaceKey*> own;
+  for (std::size_t i : surface)
+    if (i < firstOfB) own.push_back(faces[i]);
+  const std::size_t ownOfB = own.size();
+  for (std::size_t i : surface)
+    if (i >= firstOfB) own.push_back(faces[i]);
+  double matched = tolerance;
+  for (double finer = loose.finer; finer < tolerance; finer *= kLooseSteps)
+    if (regionsMatch(own, ownOfB, finer, size, reach, nullptr)) {
+      matched = finer;
+      break;
+    }
+  if (matched <= loose.finer) return;
+  double areaA = 0.0, areaB = 0.0;
+  for (std::size_t i = 0; i < own.size(); ++i) (i < ownOfB ? areaA : areaB) += areaOf(*own[i]).area;
+  loose.volume += matched * std::max(areaA, areaB);
+}
+
+/// sameRegions on the faces given, the first solid's before firstOfB, their surfaces told apart
+/// as far off the origin as reach; with loose, also how closely each surface matches (see
+/// LooseSurfaces).
+bool regionsMatch(const std::vector<const FaceKey*>& faces, std::size_t firstOfB, double tolerance, double size,
+                  double reach, LooseSurfaces* loose) {
   // One surface's values differ by the tolerance and by the tilt the angle allows at that reach
   // (a plane's or a cylinder's, by the part's size: see onOnePlane and onOneCylinder).
   const double planeAngle = leanAllowed(tolerance, size);
@@ -1201,8 +1255,10 @@ bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
     if (reference.kind == GeomAbs_BSplineSurface) {
       // The side of a freeform surface is not read: its faces match one for one.
       if (surface.size() == 2 && surface[0] < firstOfB && surface[1] >= firstOfB &&
-          sameFace(*faces[surface[0]], *faces[surface[1]], tolerance, kRegionAngularTolerance, size))
+          sameFace(*faces[surface[0]], *faces[surface[1]], tolerance, kRegionAngularTolerance, size)) {
+        if (loose) addLoose(faces, surface, firstOfB, tolerance, size, reach, *loose);
         continue;
+      }
       return false;
     }
     std::vector<const FaceKey*> sides[2][2];  // [material along or against][first solid or second]
@@ -1221,14 +1277,50 @@ bool sameRegions(const BoundaryKeys& keys, double tolerance, double size) {
         continue;
       if (!sameRegion(ofA, ofB, tolerance, size)) return false;
     }
+    if (loose) addLoose(faces, surface, firstOfB, tolerance, size, reach, *loose);
   }
   return true;
+}
+
+/// Whether the boundaries whose keys these are cover one region on every surface, however
+/// their faces are split: the faces of both sides grouped by their surface and by the side of
+/// it their material lies on, each group covers one region on both sides (see sameRegion), and
+/// no group is left to one side. Two valid solids whose boundaries are one point set with one
+/// orientation are one solid. With loose, also how closely each surface matches.
+bool sameRegions(const BoundaryKeys& keys, double tolerance, double size, LooseSurfaces* loose = nullptr) {
+  std::vector<const FaceKey*> faces;
+  faces.reserve(keys.a.size() + keys.b.size());
+  for (const FaceKey& face : keys.a) faces.push_back(&face);
+  for (const FaceKey& face : keys.b) faces.push_back(&face);
+  double reach = 0.0;
+  for (const FaceKey* face : faces) {
+    if (!face->bounded) return false;
+    reach = std::max(reach, face->location.Distance(gp_Pnt(0, 0, 0)));
+  }
+  return regionsMatch(faces, keys.a.size(), tolerance, size, reach, loose);
 }
 
 /// Whether the two boundaries are one: face for face where they are split alike, else region
 /// by region.
 bool sameBoundary(const BoundaryKeys& keys, double tolerance, double size) {
   return sameFaces(keys, tolerance, size) || sameRegions(keys, tolerance, size);
+}
+
+/// Whether the boundaries whose keys these are lie so close that neither difference of their
+/// solids holds more than allowed (a volume), area being the larger of their areas: boundaries
+/// within d of one another, surface by surface, leave differences of about d times the area.
+/// Matched to half the volume allowed over the area, they leave less than half of it. Where
+/// some surfaces are one only more loosely (a hole made again a few nanometres wider, say),
+/// the rest matched to a quarter, those surfaces' areas times the tolerances they match at
+/// must leave no more than the other quarter. matchedLoosely: the boundaries are already known
+/// one at kBoundaryMatchTolerance.
+bool boundariesHold(const BoundaryKeys& keys, double allowed, double area, double size, bool matchedLoosely) {
+  if (!(area > 0.0) || !(allowed > 0.0)) return false;
+  const double fine = std::min(kBoundaryMatchTolerance, 0.5 * allowed / area);
+  if (fine >= kBoundaryMatchTolerance) return matchedLoosely || sameBoundary(keys, fine, size);
+  if (sameBoundary(keys, fine, size)) return true;
+  LooseSurfaces loose{0.5 * fine, 0.0};
+  return sameRegions(keys, kBoundaryMatchTolerance, size, &loose) && loose.volume <= 0.25 * allowed;
 }
 
 /// Whether measured lies within allowed; a figure that is no number does not.
@@ -1457,8 +1549,7 @@ bool boundariesWithin(const Shape& a, const Shape& b, double allowed) {
       BRepGProp::SurfaceProperties(*shape, props);
       area = std::max(area, props.Mass());
     }
-    if (!(area > 0.0)) return false;
-    return sameBoundary(*keys, std::min(kBoundaryMatchTolerance, 0.5 * allowed / area), size);
+    return boundariesHold(*keys, allowed, area, size, false);
   });
   return matched.ok() && *matched;
 }
@@ -1656,14 +1747,12 @@ Result<ShapeComparison> compareWith(const PreparedReference::State& state, const
       }
     out.momentDifference = largestChange / largestMoment;
 
-    // Two boundaries that lie within d of one another face for face enclose solids whose
-    // differences hold no more than about d times the area: matched that closely, the faces
-    // leave the differences within half their tolerance, and the booleans are not needed.
+    // Boundaries that lie close enough leave the differences within half their tolerance, and
+    // the booleans are not needed.
     const double area = std::max(r.surfaceArea, c.surfaceArea);
-    const double matchTolerance = std::min(kBoundaryMatchTolerance, 0.5 * kShapeVolumeTolerance * r.volume / area);
     if (area > 0.0 && !keys) return keys.error();
-    out.boundariesMatched = area > 0.0 && looselyMatched &&
-                            (matchTolerance >= kBoundaryMatchTolerance || sameBoundary(**keys, matchTolerance, out.size));
+    out.boundariesMatched =
+        area > 0.0 && looselyMatched && boundariesHold(**keys, kShapeVolumeTolerance * r.volume, area, out.size, true);
     if (!out.boundariesMatched) {
       if (!differences) differences.emplace(differenceVolumes(reference.reference, candidate.occ(), origin));
       if (!*differences) return differences->error();

@@ -24,6 +24,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <ShapeUpgrade_ShapeDivideClosedEdges.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
@@ -404,6 +405,90 @@ TEST(ShapeComparison, MatchesBoundariesAlongFreeCurvesOnlyWhereTheyAreOne) {
        false, false},
   };
   for (const Case& c : cases) ExpectComparison(c);
+}
+
+/// A copy of the shape whose closed edges (those that start where they end) are each cut into
+/// eight, as some writers hold a loop where a boss meets a wall.
+Shape ClosedEdgesInEight(const Shape& shape) {
+  ShapeUpgrade_ShapeDivideClosedEdges divide(shape.occ());
+  divide.SetNbSplitPoints(7);
+  divide.Perform();
+  return Shape::fromOcc(divide.Result());
+}
+
+/// A 40 x 30 x 20 mm block with a groove of radius 5 mm along x in its top, and a hole of radius
+/// holeRadius up through its middle into the groove's floor, which it meets along one closed
+/// B-spline.
+Shape GroovedBlock(double holeRadius) {
+  const Shape groove = Shape::fromOcc(
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-0.01, 0.015, 0.02), gp_Dir(1, 0, 0), gp_Dir(0, 0, 1)), 0.005, 0.06)
+          .Shape());
+  const Shape hole = Shape::fromOcc(
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.02, 0.015, -0.01), gp_Dir(0, 0, 1)), holeRadius, 0.04).Shape());
+  return kernel::cut(kernel::cut(Box(0, 0, 0, 0.04, 0.03, 0.02), groove).value(), hole).value();
+}
+
+TEST(ShapeComparison, MatchesFreeCurvesThatCloseOnThemselvesWhereverTheirPiecesStart) {
+  using Case = ComparisonCase;
+  // The closed free curves of the shape.
+  const auto closedFree = [](const Shape& shape) {
+    int count = 0;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape.occ(), TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+      if (BRepAdaptor_Curve(edge).GetType() == GeomAbs_BSplineCurve &&
+          TopExp::FirstVertex(edge).IsSame(TopExp::LastVertex(edge)))
+        ++count;
+    }
+    return count;
+  };
+  ASSERT_EQ(closedFree(GroovedBlock(0.0015)), 1) << "the hole no longer meets the groove along one closed B-spline";
+  ASSERT_EQ(closedFree(ClosedEdgesInEight(GroovedBlock(0.0015))), 0);
+  ASSERT_TRUE(BRepCheck_Analyzer(ClosedEdgesInEight(GroovedBlock(0.0015)).occ()).IsValid());
+  const Case cases[] = {
+      // The whole loop on one side, its eight pieces on the other, either way round: the
+      // pieces are placed on the loop's parameter read round it, one of them across its seam.
+      {"a block whose loop is cut into pieces", [] { return GroovedBlock(0.0015); },
+       [] { return ClosedEdgesInEight(GroovedBlock(0.0015)); }, true, true},
+      {"the pieces against the whole loop", [] { return ClosedEdgesInEight(GroovedBlock(0.0015)); },
+       [] { return GroovedBlock(0.0015); }, true, true},
+      {"a block whose loop is cut into pieces, the hole a micrometre wider", [] { return GroovedBlock(0.0015); },
+       [] { return ClosedEdgesInEight(GroovedBlock(0.0015 + 1e-6)); }, false, false},
+  };
+  for (const Case& c : cases) ExpectComparison(c);
+}
+
+/// A 100 mm cube with a blind hole of radius 1 mm and depth 1 mm in its top at
+/// (50 + shift, 50) mm.
+Shape CubeWithSmallHole(double shift) {
+  const Shape drill = Shape::fromOcc(
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.05 + shift, 0.05, 0.099), gp_Dir(0, 0, 1)), 0.001, 0.002).Shape());
+  return kernel::cut(Box(0, 0, 0, 0.1, 0.1, 0.1), drill).value();
+}
+
+// Matched face for face to half the volume allowed over the whole area, the cube's boundary is
+// one within about 8 nanometres. A hole made again a little way off is one only more loosely,
+// and so is the top it lies in; where those faces' areas times how closely they match leave a
+// quarter of the volume allowed, and the rest match to half as closely, the booleans are spared.
+TEST(ShapeComparison, MatchesBoundariesWhereOnlySomeFacesAreOneMoreLoosely) {
+  using Case = ComparisonCase;
+  const Case cases[] = {
+      {"a small hole made again 10 nanometres off", [] { return CubeWithSmallHole(0.0); },
+       [] { return CubeWithSmallHole(1e-8); }, true, true},
+      // 50 nanometres off, the top matches only as closely as leaves more than that quarter:
+      // the booleans judge, and find the tiny difference the shift makes.
+      {"a small hole made again 50 nanometres off", [] { return CubeWithSmallHole(0.0); },
+       [] { return CubeWithSmallHole(5e-8); }, false, true},
+      {"a small hole made again 10 micrometres off", [] { return CubeWithSmallHole(0.0); },
+       [] { return CubeWithSmallHole(1e-5); }, false, true},
+      {"a small hole made again a millimetre off", [] { return CubeWithSmallHole(0.0); },
+       [] { return CubeWithSmallHole(1e-3); }, false, false},
+  };
+  for (const Case& c : cases) ExpectComparison(c);
+  const double volume = 1e-3;
+  EXPECT_TRUE(kernel::boundariesWithin(CubeWithSmallHole(0.0), CubeWithSmallHole(1e-8), 1e-6 * volume));
+  EXPECT_FALSE(kernel::boundariesWithin(CubeWithSmallHole(0.0), CubeWithSmallHole(5e-8), 1e-6 * volume));
 }
 
 /// A copy of the shape whose faces lie on B-spline surfaces that are their very surfaces, as
