@@ -1221,7 +1221,7 @@ void addLoose(const std::vector<const FaceKey*>& faces, const std::vector<std::s
   for (std::size_t i : surface)
     if (i >= firstOfB) own.push_back(faces[i]);
   double matched = tolerance;
-  for (double finer = loose.finer; finer < tolerance; finer *= kLooseSteps)
+  for (double finer = loose.finer; finer > 0.0 && finer < tolerance; finer *= kLooseSteps)
     if (regionsMatch(own, ownOfB, finer, size, reach, nullptr)) {
       matched = finer;
       break;
