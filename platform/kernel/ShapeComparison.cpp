@@ -841,6 +841,30 @@ struct Stretch {
 
 bool sameCover(const std::vector<Stretch>& stretches, double parameterTolerance);
 
+/// The parameters of points followed along a curve that closes on itself, each within half a
+/// turn (period) of the one before: where the parameter comes round between two, the later ones
+/// are read on past it.
+void unrollRound(std::vector<double>& parameters, double period) {
+  for (std::size_t i = 1; i < parameters.size(); ++i) {
+    while (parameters[i] - parameters[i - 1] > 0.5 * period) parameters[i] -= period;
+    while (parameters[i] - parameters[i - 1] < -0.5 * period) parameters[i] += period;
+  }
+}
+
+/// The stretch of length from from, counted count, on a parameter that comes round after
+/// period from start: moved within one turn of start, and cut in two where it comes round.
+void addRound(std::vector<Stretch>& stretches, double from, double length, int count, double start, double period) {
+  while (from < start) from += period;
+  while (from >= start + period) from -= period;
+  const double to = from + length;
+  if (to <= start + period) {
+    stretches.push_back({from, to, count});
+  } else {
+    stretches.push_back({from, start + period, count});
+    stretches.push_back({start, to - period, count});
+  }
+}
+
 /// How far a free curve may lie off the exact curve it stands for, in its edge's own tolerance,
 /// and in metres at most: a B-spline written for the ellipse where a cylinder meets a slanted
 /// plane was found 1.1e-6 m off the exact ellipse, its edge's tolerance 9.7e-7 m. Both lie on
@@ -932,11 +956,7 @@ bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
       // to point, a step never as long as half a turn (the points cut the piece into
       // kFreeCurvePieces), so that a piece across the curve's seam, or the whole curve, runs
       // one way too.
-      if (period > 0.0)
-        for (std::size_t i = 1; i < between.size(); ++i) {
-          while (between[i] - between[i - 1] > 0.5 * period) between[i] -= period;
-          while (between[i] - between[i - 1] < -0.5 * period) between[i] += period;
-        }
+      if (period > 0.0) unrollRound(between, period);
       // The piece's points run one way along the parameter, its ends included; where they do
       // not, it is not placed.
       const bool rising = between.back() > between.front();
@@ -944,20 +964,14 @@ bool freePiecesCover(std::vector<const BoundaryPiece*> left, double tolerance) {
         if ((between[i] > between[i - 1]) != rising || between[i] == between[i - 1]) return false;
       const double s = key.reversed ? between.back() : between.front();
       const double e = key.reversed ? between.front() : between.back();
-      Stretch stretch = s < e ? Stretch{s, e, piece->weight} : Stretch{e, s, -piece->weight};
+      const Stretch stretch = s < e ? Stretch{s, e, piece->weight} : Stretch{e, s, -piece->weight};
       if (period > 0.0) {
         // Within one turn from the curve's first parameter, cut where it comes round.
         if (stretch.to - stretch.from > period + parameterTolerance) return false;
-        const double turns = std::floor((stretch.from - along.FirstParameter()) / period);
-        stretch.from -= turns * period;
-        stretch.to -= turns * period;
-        const double end = along.FirstParameter() + period;
-        if (stretch.to > end) {
-          stretches.push_back({along.FirstParameter(), stretch.to - period, stretch.count});
-          stretch.to = end;
-        }
+        addRound(stretches, stretch.from, stretch.to - stretch.from, stretch.count, along.FirstParameter(), period);
+      } else {
+        stretches.push_back(stretch);
       }
-      stretches.push_back(stretch);
     }
     if (!sameCover(stretches, parameterTolerance)) return false;
     left = std::move(rest);
@@ -1003,10 +1017,7 @@ std::optional<EdgeKey> readOnCurveOf(const EdgeKey& piece, const EdgeKey& exact,
   // it comes round, the angles are unrolled. The piece's span runs about the normal its points
   // turn about.
   constexpr double kTurn = 2.0 * 3.14159265358979323846;
-  for (std::size_t i = 1; i < parameters.size(); ++i) {
-    while (parameters[i] - parameters[i - 1] > 0.5 * kTurn) parameters[i] -= kTurn;
-    while (parameters[i] - parameters[i - 1] < -0.5 * kTurn) parameters[i] += kTurn;
-  }
+  unrollRound(parameters, kTurn);
   const bool rising = parameters.back() > parameters.front();
   for (std::size_t i = 1; i < parameters.size(); ++i)
     if ((parameters[i] > parameters[i - 1]) != rising) return std::nullopt;
@@ -1108,17 +1119,7 @@ std::vector<Stretch> stretchesOf(const std::vector<BoundaryPiece>& pieces, const
     const double span = edge.span;
     if (!(span > 0.0) || span > kTurn + 1e-12) return {};
     const double start = angleOf(edge.reversed ? edge.last : edge.first);
-    double from = turn > 0 ? start : start - span;
-    while (from < 0.0) from += kTurn;
-    while (from >= kTurn) from -= kTurn;
-    const double to = from + span;
-    const int count = turn * piece.weight;
-    if (to <= kTurn) {
-      stretches.push_back({from, to, count});
-    } else {
-      stretches.push_back({from, kTurn, count});
-      stretches.push_back({0.0, to - kTurn, count});
-    }
+    addRound(stretches, turn > 0 ? start : start - span, span, turn * piece.weight, 0.0, kTurn);
   }
   return stretches;
 }
