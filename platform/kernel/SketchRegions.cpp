@@ -411,10 +411,21 @@ Result<Contours> buildContours(const std::vector<Piece>& pieces, const Graph& gr
     out.areas.push_back(areaOf(*face));
     if (!checkValidity(Shape::fromOcc(*face)) || out.areas.back() <= tolerance * tolerance) out.crossing = true;
   }
-  for (std::size_t i = 0; i < out.wires.size() && !out.crossing; ++i) {
-    const Bnd_Box a = boxOf(out.wires[i], tolerance);
-    for (std::size_t j = i + 1; j < out.wires.size() && !out.crossing; ++j) {
-      if (a.IsOut(boxOf(out.wires[j], tolerance))) continue;
+  // Only contours whose boxes overlap can touch: swept along x, each meets only those that
+  // start before it ends (a plate of a thousand holes holds a thousand contours).
+  std::vector<Bnd_Box> boxes;
+  boxes.reserve(out.wires.size());
+  for (const TopoDS_Wire& wire : out.wires) boxes.push_back(boxOf(wire, tolerance));
+  const auto lowX = [&](std::size_t i) { return boxes[i].IsVoid() ? -Precision::Infinite() : boxes[i].CornerMin().X(); };
+  const auto highX = [&](std::size_t i) { return boxes[i].IsVoid() ? Precision::Infinite() : boxes[i].CornerMax().X(); };
+  std::vector<std::size_t> order(out.wires.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lowX(a) < lowX(b); });
+  for (std::size_t k = 0; k < order.size() && !out.crossing; ++k) {
+    const std::size_t i = order[k];
+    for (std::size_t m = k + 1; m < order.size() && !out.crossing && lowX(order[m]) <= highX(i); ++m) {
+      const std::size_t j = order[m];
+      if (boxes[i].IsOut(boxes[j])) continue;
       BRepExtrema_DistShapeShape distance(out.wires[i], out.wires[j]);
       if (!distance.IsDone() || distance.Value() <= tolerance) out.crossing = true;
     }

@@ -79,14 +79,14 @@ struct SketchContours {
 Result<SketchContours> analyseSketchContours(const std::vector<SketchCurve>& curves, const Plane& plane,
                                              double tolerance = kLinearTolerance);
 
-/// The faces in the plane (their normal plane.normal) that the closed contours bound: each
-/// outermost contour with the contours directly inside it as holes; a contour inside a hole
-/// starts a face of its own. Fails for open, branching or crossing contours, and for none.
 /// The curves chained end to end into one wire, open or closed, that runs along the first
 /// curve as it is given (the curves may come in any order and either way round). Fails for
 /// curves that do not join into one unbranched run.
 Result<Shape> makeSketchPath(const std::vector<SketchCurve>& curves, double tolerance = kLinearTolerance);
 
+/// The faces in the plane (their normal plane.normal) that the closed contours bound: each
+/// outermost contour with the contours directly inside it as holes; a contour inside a hole
+/// starts a face of its own. Fails for open, branching or crossing contours, and for none.
 Result<std::vector<Shape>> makeSketchRegions(const std::vector<SketchCurve>& curves, const Plane& plane,
                                              double tolerance = kLinearTolerance);
 

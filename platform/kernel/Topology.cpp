@@ -14,6 +14,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace kernel {
 
@@ -202,21 +203,24 @@ std::vector<Coedge> Topology::coedgesOfFace(const Shape& face) const {
   return out;
 }
 
+// Each edge and vertex once, in the order the face's loops first reach it, told apart by their
+// indices: a plate's face may hold a thousand holes.
 std::vector<Shape> Topology::edgesOfFace(const Shape& face) const {
   std::vector<Shape> out;
+  std::unordered_set<int> seen;
   for (const Coedge& coedge : coedgesOfFace(face)) {
-    Shape edge = m_impl->detail().edges[m_impl->indexOf(coedge.edge)];
-    if (std::none_of(out.begin(), out.end(), [&](const Shape& e) { return e.isSame(edge); })) out.push_back(edge);
+    const int index = m_impl->indexOf(coedge.edge);
+    if (seen.insert(index).second) out.push_back(m_impl->detail().edges[index]);
   }
   return out;
 }
 
 std::vector<Shape> Topology::verticesOfFace(const Shape& face) const {
   std::vector<Shape> out;
+  std::unordered_set<int> seen;
   for (const Coedge& coedge : coedgesOfFace(face)) {
     for (const Shape& vertex : verticesOfEdge(coedge.edge))
-      if (std::none_of(out.begin(), out.end(), [&](const Shape& v) { return v.isSame(vertex); }))
-        out.push_back(vertex);
+      if (seen.insert(m_impl->indexOf(vertex)).second) out.push_back(vertex);
   }
   return out;
 }

@@ -1421,8 +1421,10 @@ private:
             if (FAILED(Resolve())) return E_FAIL;
             const kernel::Topology* topology = Context()->TopologyOf(Face());
             if (topology == nullptr) return E_FAIL;
-            for (const kernel::Coedge& c : topology->coedgesOfFace(Face()))
-                if (c.edge.isEqual(Shape())) return body(*topology, c);
+            // Found among the few coedges of its edge, not the face's (a plate's face may hold a
+            // thousand holes): a face runs an edge at most once each way.
+            for (const kernel::Coedge& c : topology->coedgesOfEdge(Shape()))
+                if (c.edge.isEqual(Shape()) && c.face.isSame(Face())) return body(*topology, c);
             return E_FAIL;
         });
     }
