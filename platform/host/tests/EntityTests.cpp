@@ -182,6 +182,47 @@ TEST_F(EntityTest, TopFaceHasItsOuterLoopFirstAndCoedgesMeetTheirPartners) {
     }
 }
 
+TEST_F(EntityTest, SeamCoedgesRunTheirEdgeBothWaysOnOneFace) {
+    CComPtr<IFace2> hole = HoleFace();
+    CComPtr<ILoop2> loop;
+    ASSERT_EQ(hole->GetFirstLoop(&loop), S_OK);
+    CComVariant list;
+    loop->GetCoEdges(&list);
+    std::vector<CComPtr<ICoEdge>> seam;
+    for (const auto& coedge : Elements<ICoEdge>(list)) {
+        CComPtr<IEdge> edge;
+        coedge->GetEdge(&edge);
+        CComPtr<ICurve> curve;
+        edge->GetCurve(&curve);
+        SHORT isCircle = 0;
+        curve->IsCircle(&isCircle);
+        if (!isCircle) seam.push_back(coedge);
+    }
+    ASSERT_EQ(seam.size(), 2u);
+    SHORT firstReversed = 0;
+    SHORT secondReversed = 0;
+    seam[0]->IsReversed(&firstReversed);
+    seam[1]->IsReversed(&secondReversed);
+    EXPECT_NE(firstReversed, secondReversed);
+    for (int i = 0; i < 2; ++i) {
+        // Each runs the seam the other way, and is the other's partner, on the same face.
+        CComPtr<ICoEdge> partner;
+        ASSERT_EQ(seam[i]->GetPartner(&partner), S_OK);
+        EXPECT_EQ(partner.p, seam[1 - i].p);
+        CComPtr<ILoop2> partnerLoop;
+        partner->GetLoop(&partnerLoop);
+        CComPtr<IFace2> partnerFace;
+        partnerLoop->GetFace(&partnerFace);
+        EXPECT_EQ(partnerFace.p, hole.p);
+        double start[3] = {};
+        double end[3] = {};
+        double tangent[3] = {};
+        seam[i]->Evaluate(0.0, start, tangent);
+        seam[1 - i]->Evaluate(1.0, end, tangent);
+        EXPECT_TRUE(testsupport::pointsNear({start[0], start[1], start[2]}, {end[0], end[1], end[2]}, 1e-9));
+    }
+}
+
 TEST_F(EntityTest, EdgesKnowTheirCurvesFacesAndConvexity) {
     CComPtr<IFace2> hole = HoleFace();
     CComVariant list;
