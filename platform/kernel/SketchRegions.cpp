@@ -3,6 +3,9 @@
 // made as planar faces with holes.
 #include "platform/kernel/SketchRegions.h"
 
+#include "platform/kernel/BoxTree.h"
+#include "platform/kernel/FaceBoxes.h"
+
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -411,23 +414,26 @@ Result<Contours> buildContours(const std::vector<Piece>& pieces, const Graph& gr
     out.areas.push_back(areaOf(*face));
     if (!checkValidity(Shape::fromOcc(*face)) || out.areas.back() <= tolerance * tolerance) out.crossing = true;
   }
-  // Only contours whose boxes overlap can touch: swept along x, each meets only those that
-  // start before it ends (a plate of a thousand holes holds a thousand contours).
-  std::vector<Bnd_Box> boxes;
-  boxes.reserve(out.wires.size());
-  for (const TopoDS_Wire& wire : out.wires) boxes.push_back(boxOf(wire, tolerance));
-  const auto lowX = [&](std::size_t i) { return boxes[i].IsVoid() ? -Precision::Infinite() : boxes[i].CornerMin().X(); };
-  const auto highX = [&](std::size_t i) { return boxes[i].IsVoid() ? Precision::Infinite() : boxes[i].CornerMax().X(); };
-  std::vector<std::size_t> order(out.wires.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lowX(a) < lowX(b); });
-  for (std::size_t k = 0; k < order.size() && !out.crossing; ++k) {
-    const std::size_t i = order[k];
-    for (std::size_t m = k + 1; m < order.size() && !out.crossing && lowX(order[m]) <= highX(i); ++m) {
-      const std::size_t j = order[m];
-      if (boxes[i].IsOut(boxes[j])) continue;
-      BRepExtrema_DistShapeShape distance(out.wires[i], out.wires[j]);
-      if (!distance.IsDone() || distance.Value() <= tolerance) out.crossing = true;
+  // Only contours whose boxes overlap can touch; the tree of the boxes gives those (a plate of
+  // a thousand holes holds a thousand contours).
+  std::vector<std::pair<int, detail::AxisBox>> boxes;
+  for (std::size_t i = 0; i < out.wires.size(); ++i)
+    if (const auto box = detail::axisBoxOf(boxOf(out.wires[i], tolerance))) boxes.emplace_back(static_cast<int>(i), *box);
+  const detail::BoxTree tree(boxes);
+  for (const auto& [i, box] : boxes) {
+    if (out.crossing) break;
+    const auto overlaps = [&box = box](const detail::AxisBox& other) {
+      for (int k = 0; k < 3; ++k)
+        if (other.hi[k] < box.lo[k] || other.lo[k] > box.hi[k]) return false;
+      return true;
+    };
+    for (int j : tree.candidates(overlaps)) {
+      if (j <= i) continue;
+      BRepExtrema_DistShapeShape distance(out.wires[static_cast<std::size_t>(i)], out.wires[static_cast<std::size_t>(j)]);
+      if (!distance.IsDone() || distance.Value() <= tolerance) {
+        out.crossing = true;
+        break;
+      }
     }
   }
   return out;
