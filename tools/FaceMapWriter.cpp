@@ -56,6 +56,26 @@ constexpr double kAngleTolerance = 1e-6;
 
 }  // namespace
 
+std::vector<CComPtr<IFace>> FacesOf(IBody2* body) {
+    std::vector<CComPtr<IFace>> faces;
+    VARIANT array;
+    VariantInit(&array);
+    if (body != nullptr && body->GetFaces(&array) == S_OK && (array.vt & VT_ARRAY) != 0 && array.parray != nullptr) {
+        LONG low = 0, high = -1;
+        SafeArrayGetLBound(array.parray, 1, &low);
+        SafeArrayGetUBound(array.parray, 1, &high);
+        for (LONG i = low; i <= high; ++i) {
+            IDispatch* element = nullptr;
+            if (SafeArrayGetElement(array.parray, &i, &element) != S_OK || element == nullptr) continue;
+            CComQIPtr<IFace> face(element);
+            element->Release();
+            if (face) faces.push_back(face);
+        }
+    }
+    VariantClear(&array);
+    return faces;
+}
+
 bool MapFaces(hoststandin::HostController& host, const std::wstring& importedTitle, const std::wstring& rebuiltTitle,
               std::string& why, FaceComparison* compared) {
     CComPtr<IBody2> imported = host.ImportedBody(importedTitle);
@@ -80,23 +100,11 @@ bool MapFaces(hoststandin::HostController& host, const std::wstring& importedTit
         compared->onlyImportedArea = AreaOf(result.onlyFirst, result.onlyFirstCount);
         compared->onlyRebuilt = result.onlySecondCount;
         compared->onlyRebuiltArea = AreaOf(result.onlySecond, result.onlySecondCount);
-        VARIANT faces;
-        VariantInit(&faces);
-        if (imported->GetFaces(&faces) == S_OK && (faces.vt & VT_ARRAY) != 0 && faces.parray != nullptr) {
-            LONG low = 0, high = -1;
-            SafeArrayGetLBound(faces.parray, 1, &low);
-            SafeArrayGetUBound(faces.parray, 1, &high);
-            for (LONG i = low; i <= high; ++i) {
-                IDispatch* element = nullptr;
-                if (SafeArrayGetElement(faces.parray, &i, &element) != S_OK || element == nullptr) continue;
-                CComQIPtr<IFace> face(element);
-                element->Release();
-                double area = 0.0;
-                if (face && face->GetArea(&area) == S_OK) compared->importedArea += area;
-                ++compared->importedFaces;
-            }
+        for (const CComPtr<IFace>& face : FacesOf(imported)) {
+            double area = 0.0;
+            if (face->GetArea(&area) == S_OK) compared->importedArea += area;
+            ++compared->importedFaces;
         }
-        VariantClear(&faces);
     }
     std::vector<IFace*> first;
     std::vector<IFace*> matching;

@@ -8,13 +8,20 @@
 // left in the imported body shows its Imported feature.
 #pragma once
 
+#include "platform/com/CComPtr.h"
 #include "platform/host/HostController.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFace.h"
 #include "tools/RebuildVerdict.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvathtools {
+
+/// The faces of the body, in the order it gives them.
+std::vector<CComPtr<IFace>> FacesOf(IBody2* body);
 
 /// Hands the host the face map between the imported part and the rebuilt part; false, with the
 /// reason in why, when a body is missing or the host refuses the map. compared, when given,

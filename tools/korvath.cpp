@@ -31,6 +31,7 @@
 #include "platform/windows/detail/RegistryTree.h"
 #include "tools/CopyCommands.h"
 #include "tools/FileChecks.h"
+#include "tools/FaceDiagnosis.h"
 #include "tools/FaceMapWriter.h"
 #include "tools/KorvaxFuncLoader.h"
 #include "tools/KorvathStart.h"
@@ -78,7 +79,7 @@ const wchar_t* const kSettingsKey[] = {L"Software", L"Zanthera", L"Zanthera 2020
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
-        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
+        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--diagnose] [--revolves] [--ribs]\n"
         "                 [--holes | --no-holes] [--time-budget SECONDS] [--part OUT.zqtprt]\n",
         out);
     korvathtools::CopyVerbsUsage(out);
@@ -101,7 +102,12 @@ void Usage(std::FILE* out) {
         "           tab-separated row per face of the imported solid (in OpenCASCADE's order of its\n"
         "           faces): its index, its STEP name (or -), and the name and type of the rebuilt\n"
         "           feature that carries it (Imported for a face left in the imported body; - and -\n"
-        "           when no face of the rebuilt part matches it). With --revolves the turned\n"
+        "           when no face of the rebuilt part matches it). With --diagnose it prints, after\n"
+        "           the comparison, each face of the imported solid left in the imported body with\n"
+        "           what the engine's own fillet, chamfer and hole recognisers make of it, asked of\n"
+        "           the face alone with their face diagnosis on, at their own limits: the feature\n"
+        "           they find there (which then stayed as it was not taken out of the body or not\n"
+        "           made again), else the key of why each found none. With --revolves the turned\n"
         "           features (boss and cut revolves) are recognised too and rebuilt as revolves;\n"
         "           with --ribs the ribs of the part are recognised too and rebuilt as ribs;\n"
         "           drafted faces always come back as drafts;\n"
@@ -829,7 +835,7 @@ std::optional<std::string> CheckPartFileOutput(const std::filesystem::path& part
 }
 
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
-                 const std::optional<std::filesystem::path>& faceMap, int recognitionFlags,
+                 const std::optional<std::filesystem::path>& faceMap, bool diagnose, int recognitionFlags,
                  std::chrono::steady_clock::time_point started, double budgetSeconds,
                  const std::optional<std::filesystem::path>& partFile, kernel::StartedStepRead* partRead) {
     int unreadable = kPartUnreadable;
@@ -953,7 +959,8 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             korvathtools::FaceComparison compared;
             bool mapped = false;
             if (!partFileTarget) {
-                if (faceMap) mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
+                if (faceMap || diagnose)
+                    mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
                 tellReadBack();
             } else {
                 tellReadBack();
@@ -968,7 +975,8 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                     std::fprintf(stderr, "korvath: cannot write the part file to %s: %s\n", partFile->c_str(),
                                  host.LastSaveFailure(rebuiltTitle).c_str());
                 std::fflush(stdout);
-                if (faceMap) mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
+                if (faceMap || diagnose)
+                    mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
             }
             if (faceMap) {
                 if (mapped) {
@@ -991,6 +999,17 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                     std::printf("Face map written to %s\n", faceMap->c_str());
                 else if (result == kDone)
                     fail(kOutputUnwritable, "cannot write the face map: " + mapFailure);
+            }
+            if (diagnose) {
+                // Told, never judged: the diagnosis changes neither the part nor the exit code.
+                std::vector<korvathtools::FaceDiagnosis> left;
+                std::string why = mapFailure;
+                if (mapped && korvathtools::DiagnoseImportedFaces(host, importedTitle, rebuiltTitle, left, why))
+                    std::printf("%s", korvathtools::DescribeDiagnosis(left, compared.importedFaces).c_str());
+                else
+                    std::fprintf(stderr, "korvath: the faces left in the imported body cannot be diagnosed: %s\n",
+                                 why.c_str());
+                std::fflush(stdout);
             }
         };
 
@@ -1118,6 +1137,7 @@ extern "C" __attribute__((visibility("default"))) int KorvathProgramMain(int arg
         std::optional<std::filesystem::path> output;
         std::optional<std::filesystem::path> faceMap;
         std::optional<std::filesystem::path> partFile;
+        bool diagnose = false;
         bool understood = true;
         // Holes come back as hole-wizard holes unless the caller asks for cut extrudes.
         int flags = korvathtools::kRecognitionFlags | korvathtools::kRecognizeHolesFlag;
@@ -1132,6 +1152,9 @@ extern "C" __attribute__((visibility("default"))) int KorvathProgramMain(int arg
                        !holesChosen) {
                 holesChosen = true;
                 if (std::strcmp(argv[next], "--no-holes") == 0) flags &= ~korvathtools::kRecognizeHolesFlag;
+                --next;
+            } else if (std::strcmp(argv[next], "--diagnose") == 0 && !diagnose) {
+                diagnose = true;
                 --next;
             } else if (std::strcmp(argv[next], "--revolves") == 0 && (flags & korvathtools::kRecogniseRevolvesFlag) == 0) {
                 flags |= korvathtools::kRecogniseRevolvesFlag;
@@ -1156,7 +1179,7 @@ extern "C" __attribute__((visibility("default"))) int KorvathProgramMain(int arg
         }
         if (understood) {
             const double seconds = budget.value_or(kDefaultTimeBudget);
-            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, started, seconds, partFile,
+            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, diagnose, flags, started, seconds, partFile,
                                 start->read);
         }
     }

@@ -1,0 +1,39 @@
+// The diagnosis of korvath recognize --diagnose: of each face of the imported solid that the
+// rebuilt part leaves in its imported body, what the engine's own recognisers make of it with
+// their face diagnosis on. Each face is asked of the engine's local fillet, chamfer and hole
+// recognition, as a user would select it, at the engine's own limits. A face the engine finds
+// to be a fillet, a chamfer or a hole stayed in the body for a later reason (the feature was not
+// taken out of the body or not made again); a face it finds none of comes with the keys of
+// why not ("CFL_FILLET_PLANE_FACE", "ZPK_SPLINE_FACE", ...), where the recogniser gives one.
+#pragma once
+
+#include "platform/host/HostController.h"
+
+#include <string>
+#include <vector>
+
+namespace korvathtools {
+
+/// What the engine makes of one face left in the imported body.
+struct FaceDiagnosis {
+    int index = 0;           ///< in the face map's order, from 1
+    std::string surface;     ///< "plane", "cylinder", "cone", "sphere", "torus" or "freeform"
+    std::string feature;     ///< the Imported feature that keeps it
+    /// What the engine finds the face to be ("fillet", "chamfer", "hole"); empty when none.
+    std::vector<std::string> foundAs;
+    /// Per recogniser that found nothing, its name and key (empty when it gave none), in the
+    /// order fillet, chamfer, hole.
+    std::vector<std::pair<std::string, std::string>> refused;
+};
+
+/// The faces of the imported part that the face map puts on an Imported feature of the rebuilt
+/// part, each with what the engine makes of it, in the face map's order; false, with the
+/// reason in why, when the imported body cannot be asked. The face map must be in the host.
+bool DiagnoseImportedFaces(const hoststandin::HostController& host, const std::wstring& importedTitle,
+                           const std::wstring& rebuiltTitle, std::vector<FaceDiagnosis>& faces, std::string& why);
+
+/// The diagnosis as korvath prints it: a heading with how many faces stayed of how many, then
+/// a line a face.
+std::string DescribeDiagnosis(const std::vector<FaceDiagnosis>& faces, int importedFaces);
+
+}  // namespace korvathtools
