@@ -1,7 +1,7 @@
 // The diagnosis of korvath recognize --diagnose: of each face of the imported solid that the
 // rebuilt part leaves in its imported body, what the engine's own recognisers make of it with
-// their face diagnosis on. Each face is asked of the engine's local fillet, chamfer and hole
-// recognition, as a user would select it, at the engine's own limits. A face the engine finds
+// their face diagnosis on. The faces are asked of the engine's local fillet, chamfer and hole
+// recognition, as a user would select them, at the engine's own limits. A face the engine finds
 // to be a fillet, a chamfer or a hole stayed in the body for a later reason (the feature was not
 // taken out of the body or not made again); a face it finds none of comes with the keys of
 // why not ("CFL_FILLET_PLANE_FACE", "ZPK_SPLINE_FACE", ...), where the recogniser gives one.
