@@ -6,6 +6,7 @@
 
 #include "modeler/AFRList.h"
 #include "platform/com/CComPtr.h"
+#include "platform/engine/BlendDiagnosis.h"
 #include "platform/engine/CflEngine.h"
 #include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/FRHoleControls.h"
@@ -116,12 +117,14 @@ bool DiagnoseImportedFaces(const hoststandin::HostController& host, const std::w
               std::to_string(rows.size());
         return false;
     }
+    const std::vector<std::optional<std::string>> suppressed = enginestandin::WhyBlendsStayed(body);
     std::vector<CComPtr<IFace>> left;
     for (const hoststandin::FaceMapRow& row : rows)
         if (row.type == L"Imported") {
             left.push_back(all[static_cast<std::size_t>(row.index - 1)]);
             FaceDiagnosis face;
             face.index = row.index;
+            if (suppressed.size() == rows.size()) face.suppression = suppressed[static_cast<std::size_t>(row.index - 1)];
             face.feature = winplatform::WideToUtf8(row.feature);
             face.surface = SurfaceOf(left.back().p);
             out.push_back(std::move(face));
@@ -180,7 +183,13 @@ std::string DescribeDiagnosis(const std::vector<FaceDiagnosis>& faces, int impor
             text << "the engine finds a";
             for (std::size_t i = 0; i < face.foundAs.size(); ++i)
                 text << (i == 0 ? " " : " and a ") << face.foundAs[i];
-            text << " here: it stayed as it was not taken out of the body or not made again";
+            text << " here: ";
+            if (!face.suppression)
+                text << "it stayed as it was not taken out of the body or not made again";
+            else if (face.suppression->empty())
+                text << "it was taken out of the body but not made again";
+            else
+                text << "it was not taken out of the body: " << *face.suppression;
         } else {
             for (std::size_t i = 0; i < face.refused.size(); ++i) {
                 text << (i == 0 ? "" : "; ") << "no " << face.refused[i].first;

@@ -4,6 +4,7 @@
 // passes it the host's events, and shuts it down again, printing what happened on the way.
 // Its recognize command rebuilds an imported part through the recognition API.
 #include "platform/com/CComBSTR.h"
+#include "platform/engine/BlendDiagnosis.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostController.h"
 #include "platform/host/IChamferFeatureData.h"
@@ -106,8 +107,9 @@ void Usage(std::FILE* out) {
         "           the comparison, each face of the imported solid left in the imported body with\n"
         "           what the engine's own fillet, chamfer and hole recognisers make of it, asked\n"
         "           with their face diagnosis on, at their own limits: the feature they find there\n"
-        "           (which then stayed as it was not taken out of the body or not made again), else\n"
-        "           the key of why each found none. With --revolves the turned\n"
+        "           (and, for a blend the run's suppression had there, why it was not taken out of\n"
+        "           the body, or that it was and was not made again), else the key of why each\n"
+        "           found none. With --revolves the turned\n"
         "           features (boss and cut revolves) are recognised too and rebuilt as revolves;\n"
         "           with --ribs the ribs of the part are recognised too and rebuilt as ribs;\n"
         "           drafted faces always come back as drafts;\n"
@@ -839,6 +841,9 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                  std::chrono::steady_clock::time_point started, double budgetSeconds,
                  const std::optional<std::filesystem::path>& partFile, kernel::StartedStepRead* partRead) {
     int unreadable = kPartUnreadable;
+    // The suppression's word on the blends it leaves in the body, kept for the diagnosis.
+    std::optional<enginestandin::BlendSuppressionRecord> blendRecord;
+    if (diagnose) blendRecord.emplace();
     std::optional<CheckedPart> imported = CheckPart(part, unreadable, partRead);
     if (!imported) return unreadable;
     const double importedVolume = imported->volume;

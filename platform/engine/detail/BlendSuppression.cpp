@@ -3,6 +3,7 @@
 
 #include "platform/engine/detail/ChamferFill.h"
 #include "platform/engine/detail/DefeaturingsAhead.h"
+#include "platform/engine/detail/StayedBlends.h"
 
 #include "platform/kernel/BlendVariants.h"
 #include "platform/kernel/FaceGeometry.h"
@@ -35,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_set>
 #include <utility>
 
@@ -95,6 +97,8 @@ struct Findings {
     std::uint64_t volume = 0;  ///< the bits of the body's volume
     std::set<std::vector<int>> failedAlone;
     std::set<std::pair<std::vector<int>, std::vector<std::vector<int>>>> stepFailedAmong;
+    /// Why each chain (by its key) failed when it last went alone.
+    std::map<std::vector<int>, std::string> why;
 };
 /// How often the steps of the suppressions of one body failed so far: the one-chain steps and
 /// the steps of several chains tried, and how many of each failed. Nothing of the outcome hangs
@@ -203,6 +207,8 @@ public:
 
     const std::vector<kernel::Shape>& Faces() const { return m_faces; }
     bool Accepts(const kernel::Shape& result) const { return m_accept(result); }
+    /// After Take(): why the defeaturing gave no solid; empty when it gave one.
+    const std::string& Failure() const { return m_failure; }
 
 private:
     std::optional<Step> Run(double& seconds) {
@@ -212,6 +218,8 @@ private:
             const auto failure = m_started->finish();
             seconds = m_started->seconds();
             if (!failure && m_out && m_out->ok()) out = Step{m_out->value(), m_history};
+            else if (failure) m_failure = failure->message;
+            else if (m_out) m_failure = m_out->error().message;
             return out;
         }
         std::optional<kernel::OperationTimeLimitWithin> limit;
@@ -221,6 +229,7 @@ private:
             "blend suppression", m_solid, m_history, [this](const Message_ProgressRange& range) { return Body(range); });
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         if (step) out = Step{*step, m_history};
+        else m_failure = step.error().message;
         return out;
     }
 
@@ -238,10 +247,14 @@ private:
         defeaturing.SetRunParallel(parallel);
         defeaturing.SetToFillHistory(Standard_True);
         defeaturing.Build(range);
-        const kernel::Error failed{kernel::ErrorCode::OperationFailed, "the blends cannot be taken out"};
-        if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed;
+        const auto failed = [](const char* why) { return kernel::Error{kernel::ErrorCode::OperationFailed, why}; };
+        if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed("the kernel's defeaturing fails");
         const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
-        if (result.isNull() || !m_accept(result)) return failed;
+        if (result.isNull()) return failed("the kernel's defeaturing gives no single solid");
+        if (!m_accept(result))
+            return failed(result.isSame(m_solid) ? "the kernel's defeaturing gives the solid back unchanged"
+                                                 : "the kernel's defeaturing changes the volume otherwise than the blends "
+                                                   "account for");
         m_history = kernel::ShapeHistory::fromOcc(defeaturing.History());
         return result;
     }
@@ -258,6 +271,7 @@ private:
     bool m_counted = false;
     std::optional<Step> m_outcome;
     double m_seconds = 0.0;
+    std::string m_failure;
 };
 
 /// What a face of the original became in solid, the one that holds the most of it.
@@ -370,6 +384,7 @@ public:
         m_result.solid = solid;
         m_result.suppressed.assign(chains.size(), false);
         m_result.sharpEdges.resize(chains.size());
+        m_why.resize(chains.size());
         m_originalVolume = kernel::volume(solid).valueOr(0.0);
         const kernel::Topology topology(solid);
         for (const ChainToSuppress& chain : chains) {
@@ -499,9 +514,12 @@ private:
         return t_findings.stepFailedAmong.count({m_keys[chain], *near}) != 0;
     }
 
-    /// Where the step was of one chain, that it failed with the chains near it gone as they are.
-    void StepFailed(const std::vector<std::size_t>& chains) {
+    /// Where the step was of one chain, that it failed with the chains near it gone as they are,
+    /// and why.
+    void StepFailed(const std::vector<std::size_t>& chains, std::string why) {
         if (chains.size() != 1) return;
+        if (!m_keys[chains.front()].empty()) t_findings.why[m_keys[chains.front()]] = why;
+        m_why[chains.front()] = std::move(why);
         if (const auto near = TakenNear(chains.front())) t_findings.stepFailedAmong.insert({m_keys[chains.front()], *near});
     }
 
@@ -760,7 +778,10 @@ private:
              const std::vector<std::size_t>& after = {}) {
         std::unique_ptr<DefeatureRun> run = TakeAhead(chains);
         if (!run) run = RunFor(chains);
-        if (!run) return false;
+        if (!run) {
+            if (chains.size() == 1) m_why[chains.front()] = "a blend face of it is no face of the solid any more";
+            return false;
+        }
         double seconds = 0.0;
         // On a solid of planes, flat chamfers are filled in first: a fill costs a fraction of
         // a defeaturing.
@@ -787,7 +808,7 @@ private:
             ++m_singleSteps;
         }
         if (!step) {
-            StepFailed(chains);
+            StepFailed(chains, run->Failure().empty() ? "the kernel's defeaturing gives no solid" : run->Failure());
             return false;
         }
         kernel::ShapeHistory history = m_result.history;
@@ -798,7 +819,7 @@ private:
         // A step whose solid is not valid, or where a chain's supports do not meet, fails so again
         // wherever the same chains near it are gone.
         if (!kernel::detail::checkValidityBeside(step->solid, m_result.solid)) {
-            StepFailed(chains);
+            StepFailed(chains, "the solid the kernel's defeaturing gives is not valid");
             return false;
         }
         const kernel::Topology topology(step->solid);
@@ -810,7 +831,7 @@ private:
             for (std::size_t b = 0; b < chain.blends.size(); ++b)
                 if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) {
                     if (!unchecked) {
-                        StepFailed(chains);
+                        StepFailed(chains, "its supports meet in no sharp edge where it was");
                         return false;
                     }
                     failed.push_back(chains[k]);
@@ -824,7 +845,7 @@ private:
         std::vector<const ChainToSuppress*> taken;
         for (std::size_t chain : chains) taken.push_back(&m_chains[chain]);
         if (!RoundsBack(taken, found, step->solid, m_result.solid, kRoundBackShare * m_originalVolume, seconds)) {
-            StepFailed(chains);
+            StepFailed(chains, "rounded again on its sharp edges, the solid does not come back");
             return false;
         }
         m_result.solid = step->solid;
@@ -838,8 +859,21 @@ private:
         return true;
     }
 
+public:
+    /// Why the chain stayed in the solid, when it did: why its last step alone failed, in this
+    /// suppression or an earlier one of the same body; empty when it went, or never went alone.
+    std::string WhyStayed(std::size_t chain) const {
+        if (m_result.suppressed[chain]) return {};
+        if (!m_why[chain].empty()) return m_why[chain];
+        const auto known = m_keys[chain].empty() ? t_findings.why.end() : t_findings.why.find(m_keys[chain]);
+        return known != t_findings.why.end() ? known->second : std::string();
+    }
+
+private:
     const std::vector<ChainToSuppress>& m_chains;
     const SuppressionProgress& m_progress;
+    /// Per chain, why its last step alone failed here.
+    std::vector<std::string> m_why;
     std::size_t m_settled = 0;
     SuppressionResult m_result;
     double m_originalVolume = 0.0;
@@ -905,7 +939,18 @@ StepTimeLimitWithin::~StepTimeLimitWithin() {
 SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
                                  const SuppressionProgress& progress) {
     try {
-        return Suppressor(solid, chains, progress).Run();
+        Suppressor suppressor(solid, chains, progress);
+        SuppressionResult result = suppressor.Run();
+        if (RecordingStayedBlends())
+            for (std::size_t i = 0; i < chains.size(); ++i) {
+                std::string why;
+                if (!result.suppressed[i]) {
+                    why = suppressor.WhyStayed(i);
+                    if (why.empty()) why = "the suppression left it in the body without a step of its own";
+                }
+                for (const BlendToSuppress& blend : chains[i].blends) RecordStayedBlend(blend.face, why);
+            }
+        return result;
     } catch (const Standard_Failure&) {
         SuppressionResult none;
         none.solid = solid;

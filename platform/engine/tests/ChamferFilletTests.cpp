@@ -2,6 +2,7 @@
 // it finds on blocks, pockets, plates and bosses with blended edges, how it chains them, the
 // suppression that gives the sharp edges back (checked for validity and volume), and the
 // bodies it leaves whole.
+#include "platform/engine/BlendDiagnosis.h"
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/engine/detail/BlendSuppression.h"
 #include "platform/engine/detail/DefeaturingsAhead.h"
@@ -621,6 +622,59 @@ TEST_F(ChamferFillet, TheSharpPartLeftIsValidWhenCheckedAfresh) {
         ASSERT_FALSE(kernel::detail::isKnownValid(*fresh));
         EXPECT_TRUE(kernel::checkValidity(*fresh));
     }
+}
+
+// ---- the record of what the suppression did with each blend ------------------------------------
+
+/// The faces of the answer that the record has a word on: those it says went (empty) and
+/// those it says stayed, with why.
+std::pair<int, std::vector<std::string>> Recorded(const std::vector<std::optional<std::string>>& record) {
+    std::pair<int, std::vector<std::string>> out{0, {}};
+    for (const auto& word : record) {
+        if (!word) continue;
+        if (word->empty()) ++out.first;
+        else out.second.push_back(*word);
+    }
+    return out;
+}
+
+TEST_F(ChamferFillet, ARecordKeepsWhyABlendStayedInTheBodyAndWhichWent) {
+    {
+        // The round between the corner blends, alone: it stays, and the record says why.
+        const enginestandin::BlendSuppressionRecord record;
+        Open(testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005));
+        work = body.copy();
+        AFRList<IFace*> selected;
+        selected.push(modelertest::CylindricalFace(work).data());
+        const CflInteractiveControls alone(0);
+        ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &alone).IsOk());
+        ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+        EXPECT_FALSE(CflSuppressChamfils(work.data(), chains).IsOk());
+        const auto [went, stayed] = Recorded(enginestandin::WhyBlendsStayed(work.data()));
+        EXPECT_EQ(went, 0);
+        ASSERT_EQ(stayed.size(), 1u) << "the one round asked for, found again on the body by where it lies";
+        EXPECT_NE(stayed.front().find("the kernel's defeaturing"), std::string::npos) << stayed.front();
+        // The part's own body holds the round too.
+        EXPECT_EQ(Recorded(enginestandin::WhyBlendsStayed(body.data())).second, stayed);
+    }
+    CflDeleteChains(chains);
+    CflDeleteFeatures(features);
+    {
+        // The four upright rounds of a block go: the record says so of the part's faces.
+        const enginestandin::BlendSuppressionRecord record;
+        ASSERT_TRUE(RecogniseAll(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005)).IsOk());
+        EXPECT_TRUE(ChainAndSuppress().IsOk());
+        const auto [went, stayed] = Recorded(enginestandin::WhyBlendsStayed(body.data()));
+        EXPECT_EQ(went, 4);
+        EXPECT_TRUE(stayed.empty());
+    }
+    // With no record kept, nothing is: the last record let go of what it held.
+    EXPECT_EQ(Recorded(enginestandin::WhyBlendsStayed(body.data())).first, 0);
+    CflDeleteChains(chains);
+    CflDeleteFeatures(features);
+    ASSERT_TRUE(RecogniseAll(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005)).IsOk());
+    EXPECT_TRUE(ChainAndSuppress().IsOk());
+    EXPECT_EQ(Recorded(enginestandin::WhyBlendsStayed(body.data())).first, 0);
 }
 
 TEST_F(ChamferFillet, TheBodyOfAPartIsNeverChangedInPlace) {
