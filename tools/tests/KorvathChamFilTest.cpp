@@ -15,23 +15,9 @@
 
 namespace {
 
+using korvathtest::HistoryLines;
 using korvathtest::ProgramRun;
 using korvathtest::Quoted;
-
-/// The history lines of the run, without their numbers.
-std::vector<std::string> HistoryLines(const std::string& out) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < out.size()) {
-        const size_t end = out.find('\n', at);
-        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        const size_t dot = line.find(". ");
-        if (line.rfind("  ", 0) == 0 && dot != std::string::npos) lines.push_back(line.substr(dot + 2));
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return lines;
-}
 
 /// The index of the first history line that holds the text, or -1.
 int LineWith(const std::vector<std::string>& lines, const std::string& text) {

@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,28 +18,13 @@ using korvathtest::ProgramRun;
 using korvathtest::Quoted;
 using KorvathDiagnose = korvathtest::KorvathProgramTest;
 
-std::vector<std::string> FaceLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("  face ", 0) == 0) lines.push_back(line);
-    return lines;
-}
+/// The lines of the faces the diagnosis tells of.
+std::vector<std::string> FaceLines(const std::string& out) { return korvathtest::Lines(out, "  face "); }
 
 std::size_t Count(const std::vector<std::string>& lines, const std::string& text) {
     std::size_t n = 0;
     for (const std::string& line : lines) n += line.find(text) != std::string::npos;
     return n;
-}
-
-/// The history lines of a run: the numbered entries.
-std::string History(const std::string& out) {
-    std::string history;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.size() > 4 && line[0] == ' ' && line[1] == ' ' && std::isdigit(static_cast<unsigned char>(line[2])))
-            history += line + '\n';
-    return history;
 }
 
 TEST_F(KorvathDiagnose, EveryFaceLeftInTheBodySaysWhatTheEngineMakesOfIt) {
@@ -93,7 +76,7 @@ TEST_F(KorvathDiagnose, APartRebuiltWholeHasNoFaceToTellAndRunsAsWithoutTheSwitc
     EXPECT_EQ(told.exitCode, 0) << told.err;
     EXPECT_NE(told.out.find("Faces left in the imported body: 0 of 12\n"), std::string::npos) << told.out;
     EXPECT_TRUE(FaceLines(told.out).empty()) << told.out;
-    EXPECT_EQ(History(told.out), History(plain.out));
+    EXPECT_EQ(korvathtest::HistoryLines(told.out), korvathtest::HistoryLines(plain.out));
     EXPECT_EQ(plain.out.find("Faces left"), std::string::npos) << plain.out;
 
     // The switch is named in the help, and given twice it is refused.

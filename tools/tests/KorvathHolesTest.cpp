@@ -19,6 +19,7 @@
 
 namespace {
 
+using korvathtest::Lines;
 using korvathtest::ProgramRun;
 using korvathtest::Quoted;
 using testsupport::HoleProfilePoint;
@@ -38,19 +39,6 @@ struct Case {
     /// What the hole's history line says after its type: generic type, size, diameter.
     std::string hole;
 };
-
-std::vector<std::string> Lines(const std::string& text, const std::string& holding) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.find(holding) != std::string::npos) lines.push_back(line);
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return lines;
-}
 
 /// The STEP file written, its metres called millimetres, at path.
 std::filesystem::path InMillimetres(const std::filesystem::path& written, const std::filesystem::path& path) {

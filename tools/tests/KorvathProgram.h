@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace korvathtest {
@@ -42,6 +43,35 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 /// A path quoted for the shell.
 inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+/// The lines of text that hold holding.
+inline std::vector<std::string> Lines(const std::string& text, const std::string& holding) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find(holding) != std::string::npos) lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+/// The history lines of a run's output, without their numbers.
+inline std::vector<std::string> HistoryLines(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const size_t dot = line.find(". ");
+        if (line.rfind("  ", 0) == 0 && dot != std::string::npos) lines.push_back(line.substr(dot + 2));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
 
 class KorvathProgramTest : public ::testing::Test {
 protected:
