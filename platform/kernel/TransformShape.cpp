@@ -10,6 +10,7 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
@@ -19,6 +20,10 @@ namespace kernel {
 
 Result<Shape> transformShape(const Shape& shape, const Transform& transform, ShapeHistory* history) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "transform of a null shape");
+  const bool rigid = !transform.isMirror() && std::fabs(transform.scaleFactor() - 1.0) <= 1e-12;
+  // Asked before the copy is made, which the recent shapes' records may not outlast.
+  const bool sourceValid = shape.type() == ShapeType::Solid && detail::isKnownValid(shape);
+  const std::optional<double> sourceVolume = sourceValid ? detail::knownVolume(shape) : std::nullopt;
   ShapeHistory recorded;
   auto moved = detail::guarded<Shape>("transform", [&]() -> Result<Shape> {
     const auto& m = transform.values();
@@ -32,6 +37,15 @@ Result<Shape> transformShape(const Shape& shape, const Transform& transform, Sha
     return Shape::fromOcc(make.Shape());
   });
   if (!moved) return moved;
+  // A solid found valid and only turned and moved is valid as it stands, and encloses what it
+  // did: the copy keeps its tolerances and is not checked again (a pattern of many instances,
+  // a hole of many positions, would pay the whole check for each).
+  if (rigid && sourceValid && moved->type() == ShapeType::Solid) {
+    detail::rememberValid(*moved);
+    if (sourceVolume) detail::rememberVolume(*moved, *sourceVolume);
+    if (history) *history = recorded;
+    return moved;
+  }
   Result<Shape> result = TopExp_Explorer(moved->occ(), TopAbs_SOLID).More()
                              ? detail::checkedSolidResult(*moved, "transform")
                              : Result<Shape>(*moved);

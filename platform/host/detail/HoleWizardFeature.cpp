@@ -21,7 +21,9 @@
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Revolve.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/TransformShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -705,6 +707,17 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
     const bool spatial = OnSpatialSketch();
     const kernel::Shape root = CompoundOf(solids);
     std::vector<kernel::Shape> holes;
+    // Positions whose holes come out alike (the same wall, point, axis and entry) take the
+    // solid made for the first of them, moved: a grid of many holes makes one.
+    struct Made {
+        std::vector<Station> wall;
+        double drillAngle;
+        kernel::Vector axis;
+        double sag;
+        kernel::Point position;
+        kernel::Shape solid;
+    };
+    std::vector<Made> made;
     for (const kernel::Point& position : positions) {
         kernel::Vector axis = Direction();
         kernel::Shape placedOn = m_usedFace;
@@ -741,9 +754,22 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
         auto wall = WallOf(m_arguments, exit, drillAngle);
         if (!wall) return wall.error();
         const double sag = SagBehind(placedOn, position, axis, wall->front().radius);
+        const auto alike = std::find_if(made.begin(), made.end(), [&](const Made& earlier) {
+            return earlier.drillAngle == drillAngle && earlier.sag == sag && earlier.axis.x == axis.x &&
+                   earlier.axis.y == axis.y && earlier.axis.z == axis.z && earlier.wall.size() == wall->size() &&
+                   std::equal(earlier.wall.begin(), earlier.wall.end(), wall->begin(),
+                              [](const Station& a, const Station& b) { return a.depth == b.depth && a.radius == b.radius; });
+        });
+        if (alike != made.end()) {
+            auto moved = kernel::transformShape(alike->solid, kernel::Transform::translation(position - alike->position));
+            if (!moved) return moved.error();
+            holes.push_back(*moved);
+            continue;
+        }
         auto hole = HoleSolid(*wall, drillAngle, position, axis, sag);
         if (!hole) return hole.error();
         holes.push_back(*hole);
+        made.push_back(Made{*wall, drillAngle, axis, sag, position, *hole});
     }
     return CompoundOf(holes);
 }

@@ -280,6 +280,27 @@ TEST_F(HoleWizardTest, PointsAddedToThePlacementSketchGiveFurtherHoles) {
     EXPECT_DOUBLE_EQ(Volume(), drilled);
 }
 
+TEST_F(HoleWizardTest, PointsOfOneHoleStopEachWhereItsOwnWayComesOut) {
+    // A closed cavity under the first point only: up to next, that hole stops in the cavity
+    // while the holes of the points beside it go through; alike holes are made once and moved.
+    const kernel::Shape cavity = hosttest::box(0.04, 0.02, 0.004, 0.02, 0.02, 0.002);
+    const kernel::Shape block = hosttest::cutFrom(Plate(), cavity);
+    document.Release();
+    host.CloseDocument(m_title);
+    OpenPart(block, L"cavity-points");
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, hostapi::kHoleEndUpToNext, Legacy({0.006, 0.001, 0}), hole), S_OK)
+        << Failure();
+    ASSERT_NO_FATAL_FAILURE(EditPlacementSketch(hole));
+    SketchPoint({0.015, kY, kT});
+    SketchPoint({0.085, kY, kT});
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    const auto through = [](double x) { return hosttest::cylinderZ(x, kY, -0.001, 0.003, kT + 0.002); };
+    kernel::Shape expected = hosttest::cutFrom(block, Bore(0.003, 0.005, kT + 0.001));
+    expected = hosttest::cutFrom(hosttest::cutFrom(expected, through(0.015)), through(0.085));
+    EXPECT_TRUE(BodyMatches(expected));
+}
+
 TEST_F(HoleWizardTest, ClosingAnEditedPlacementSketchRebuildsTheHolesFromTheEditedOneOn) {
     // Two holes, then points added to the placement sketch of one of them: closing the sketch
     // makes the part again from that hole on, the holes after it included.
