@@ -92,6 +92,19 @@ protected:
         ASSERT_EQ(entity->Select(VARIANT_FALSE, 0, &selected), S_OK);
         ASSERT_EQ(document->EditSketch(), S_OK);
     }
+    /// As the add-in does: edits the hole's placement sketch, adds points on the top face at
+    /// each x along y, and closes the sketch.
+    void AddPlacementPoints(IFeature* hole, const std::vector<double>& xs, double y = kY) {
+        ASSERT_NO_FATAL_FAILURE(EditPlacementSketch(hole));
+        for (double x : xs) SketchPoint({x, y, kT});
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+    }
+    /// The open part closed and shape opened in its place.
+    void OpenInstead(const kernel::Shape& shape, const wchar_t* title) {
+        document.Release();
+        host.CloseDocument(m_title);
+        OpenPart(shape, title);
+    }
 
     std::wstring m_title;
 };
@@ -236,9 +249,7 @@ TEST_F(HoleWizardTest, UpToNextStopsWhereTheHoleComesOutAndThroughAllGoesOn) {
     const kernel::Shape block = hosttest::cutFrom(Plate(), cavity);
     for (const LONG end : {hostapi::kHoleEndUpToNext, hostapi::kHoleEndThroughAll}) {
         SCOPED_TRACE(end == hostapi::kHoleEndUpToNext ? "up to next" : "through all");
-        document.Release();
-        host.CloseDocument(m_title);
-        OpenPart(block, end == hostapi::kHoleEndUpToNext ? L"cavity-next" : L"cavity-all");
+        OpenInstead(block, end == hostapi::kHoleEndUpToNext ? L"cavity-next" : L"cavity-all");
         CComPtr<IFeature> hole;
         ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, end, Legacy({0.006, 0.001, 0}), hole), S_OK) << Failure();
         const kernel::Shape upper = Bore(0.003, 0.005, kT + 0.001);
@@ -252,11 +263,7 @@ TEST_F(HoleWizardTest, PointsAddedToThePlacementSketchGiveFurtherHoles) {
     CComPtr<IFeature> hole;
     ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), hole), S_OK)
         << Failure();
-    // As the add-in does: edit the hole's sketch, add points, close it.
-    ASSERT_NO_FATAL_FAILURE(EditPlacementSketch(hole));
-    SketchPoint({0.02, kY, kT});
-    SketchPoint({0.08, kY, kT});
-    ASSERT_EQ(document->InsertSketch(), S_OK);
+    ASSERT_NO_FATAL_FAILURE(AddPlacementPoints(hole, {0.02, 0.08}));
     const auto at = [](double x) { return hosttest::cylinderZ(x, kY, -0.001, 0.003, kT + 0.002); };
     EXPECT_TRUE(BodyMatches(PlateLess({at(kX), at(0.02), at(0.08)})));
 
@@ -285,16 +292,11 @@ TEST_F(HoleWizardTest, PointsOfOneHoleStopEachWhereItsOwnWayComesOut) {
     // while the holes of the points beside it go through; alike holes are made once and moved.
     const kernel::Shape cavity = hosttest::box(0.04, 0.02, 0.004, 0.02, 0.02, 0.002);
     const kernel::Shape block = hosttest::cutFrom(Plate(), cavity);
-    document.Release();
-    host.CloseDocument(m_title);
-    OpenPart(block, L"cavity-points");
+    OpenInstead(block, L"cavity-points");
     CComPtr<IFeature> hole;
     ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, hostapi::kHoleEndUpToNext, Legacy({0.006, 0.001, 0}), hole), S_OK)
         << Failure();
-    ASSERT_NO_FATAL_FAILURE(EditPlacementSketch(hole));
-    SketchPoint({0.015, kY, kT});
-    SketchPoint({0.085, kY, kT});
-    ASSERT_EQ(document->InsertSketch(), S_OK);
+    ASSERT_NO_FATAL_FAILURE(AddPlacementPoints(hole, {0.015, 0.085}));
     const auto through = [](double x) { return hosttest::cylinderZ(x, kY, -0.001, 0.003, kT + 0.002); };
     kernel::Shape expected = hosttest::cutFrom(block, Bore(0.003, 0.005, kT + 0.001));
     expected = hosttest::cutFrom(hosttest::cutFrom(expected, through(0.015)), through(0.085));
@@ -324,10 +326,8 @@ TEST_F(HoleWizardTest, ClosingAnEditedPlacementSketchRebuildsTheHolesFromTheEdit
         ASSERT_TRUE(SelectFaceByRay({0.03, secondY, 1.0}, {0, 0, -1}));
         ASSERT_EQ(Hole(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), holes[1]), S_OK)
             << Failure();
-        ASSERT_NO_FATAL_FAILURE(EditPlacementSketch(holes[c.edited]));
         const double y = c.edited == 0 ? kY : secondY;
-        for (double x : c.added) SketchPoint({x, y, kT});
-        ASSERT_EQ(document->InsertSketch(), S_OK);
+        ASSERT_NO_FATAL_FAILURE(AddPlacementPoints(holes[c.edited], c.added, y));
         std::vector<kernel::Shape> bores{at(kX, kY), at(0.03, secondY)};
         for (double x : c.added) bores.push_back(at(x, y));
         kernel::Shape expected = Plate();
