@@ -10,7 +10,6 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
-#include <optional>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
@@ -23,7 +22,10 @@ Result<Shape> transformShape(const Shape& shape, const Transform& transform, Sha
   const bool rigid = !transform.isMirror() && std::fabs(transform.scaleFactor() - 1.0) <= 1e-12;
   // Asked before the copy is made, which the recent shapes' records may not outlast.
   const bool sourceValid = shape.type() == ShapeType::Solid && detail::isKnownValid(shape);
-  const std::optional<double> sourceVolume = sourceValid ? detail::knownVolume(shape) : std::nullopt;
+  double sourceVolume = 0.0;
+  if (sourceValid)
+    if (const auto known = detail::knownVolume(shape)) sourceVolume = *known;
+  const bool sourceChecked = sourceVolume > 0.0;
   ShapeHistory recorded;
   auto moved = detail::guarded<Shape>("transform", [&]() -> Result<Shape> {
     const auto& m = transform.values();
@@ -37,12 +39,12 @@ Result<Shape> transformShape(const Shape& shape, const Transform& transform, Sha
     return Shape::fromOcc(make.Shape());
   });
   if (!moved) return moved;
-  // A solid found valid and only turned and moved is valid as it stands, and encloses what it
-  // did: the copy keeps its tolerances and is not checked again (a pattern of many instances,
-  // a hole of many positions, would pay the whole check for each).
-  if (rigid && sourceValid && moved->type() == ShapeType::Solid) {
+  // A solid found valid, with a volume, and only turned and moved is valid as it stands and
+  // encloses what it did: the copy keeps its tolerances and is not checked again (a pattern of
+  // many instances, a hole of many positions, would pay the whole check for each).
+  if (rigid && sourceChecked && moved->type() == ShapeType::Solid) {
     detail::rememberValid(*moved);
-    if (sourceVolume) detail::rememberVolume(*moved, *sourceVolume);
+    detail::rememberVolume(*moved, sourceVolume);
     if (history) *history = recorded;
     return moved;
   }

@@ -45,6 +45,7 @@ kernel::Error Refused(const std::string& message) { return kernel::makeError(ker
 struct Station {
     double depth;
     double radius;
+    bool operator==(const Station&) const = default;
 };
 
 bool Given(double diameter, double wider) { return std::isfinite(diameter) && diameter > wider + kLength; }
@@ -707,7 +708,7 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
     const bool spatial = OnSpatialSketch();
     const kernel::Shape root = CompoundOf(solids);
     std::vector<kernel::Shape> holes;
-    // Positions whose holes come out alike (the same wall, point, axis and entry) take the
+    // Positions whose holes come out alike (the same wall, drill point, axis and entry) take the
     // solid made for the first of them, moved: a grid of many holes makes one.
     struct Made {
         std::vector<Station> wall;
@@ -755,15 +756,16 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
         if (!wall) return wall.error();
         const double sag = SagBehind(placedOn, position, axis, wall->front().radius);
         const auto alike = std::find_if(made.begin(), made.end(), [&](const Made& earlier) {
-            return earlier.drillAngle == drillAngle && earlier.sag == sag && earlier.axis.x == axis.x &&
-                   earlier.axis.y == axis.y && earlier.axis.z == axis.z && earlier.wall.size() == wall->size() &&
-                   std::equal(earlier.wall.begin(), earlier.wall.end(), wall->begin(),
-                              [](const Station& a, const Station& b) { return a.depth == b.depth && a.radius == b.radius; });
+            return earlier.wall == *wall && earlier.drillAngle == drillAngle && earlier.sag == sag &&
+                   earlier.axis.x == axis.x && earlier.axis.y == axis.y && earlier.axis.z == axis.z;
         });
         if (alike != made.end()) {
             auto moved = kernel::transformShape(alike->solid, kernel::Transform::translation(position - alike->position));
             if (!moved) return moved.error();
             holes.push_back(*moved);
+            // The next alike hole is moved from this one, which the kernel knows valid still.
+            alike->solid = *moved;
+            alike->position = position;
             continue;
         }
         auto hole = HoleSolid(*wall, drillAngle, position, axis, sag);
