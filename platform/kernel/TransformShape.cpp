@@ -17,15 +17,20 @@
 
 namespace kernel {
 
-Result<Shape> transformShape(const Shape& shape, const Transform& transform, ShapeHistory* history) {
+namespace {
+
+/// The volume of shape where it is a solid found valid, with a volume, among the shapes checked
+/// last; else 0. It is asked before a copy is made, which those records may not outlast.
+double checkedVolumeOf(const Shape& shape) {
+  if (shape.isNull() || shape.type() != ShapeType::Solid || !detail::isKnownValid(shape)) return 0.0;
+  const auto known = detail::knownVolume(shape);
+  return known && *known > 0.0 ? *known : 0.0;
+}
+
+/// transformShape, given checkedVolumeOf(shape).
+Result<Shape> transformed(const Shape& shape, const Transform& transform, ShapeHistory* history, double checkedVolume) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "transform of a null shape");
   const bool rigid = !transform.isMirror() && std::fabs(transform.scaleFactor() - 1.0) <= 1e-12;
-  // Asked before the copy is made, which the recent shapes' records may not outlast.
-  const bool sourceValid = shape.type() == ShapeType::Solid && detail::isKnownValid(shape);
-  double sourceVolume = 0.0;
-  if (sourceValid)
-    if (const auto known = detail::knownVolume(shape)) sourceVolume = *known;
-  const bool sourceChecked = sourceVolume > 0.0;
   ShapeHistory recorded;
   auto moved = detail::guarded<Shape>("transform", [&]() -> Result<Shape> {
     const auto& m = transform.values();
@@ -42,9 +47,9 @@ Result<Shape> transformShape(const Shape& shape, const Transform& transform, Sha
   // A solid found valid, with a volume, and only turned and moved is valid as it stands and
   // encloses what it did: the copy keeps its tolerances and is not checked again (a pattern of
   // many instances, a hole of many positions, would pay the whole check for each).
-  if (rigid && sourceChecked && moved->type() == ShapeType::Solid) {
+  if (rigid && checkedVolume > 0.0 && moved->type() == ShapeType::Solid) {
     detail::rememberValid(*moved);
-    detail::rememberVolume(*moved, sourceVolume);
+    detail::rememberVolume(*moved, checkedVolume);
     if (history) *history = recorded;
     return moved;
   }
@@ -57,6 +62,12 @@ Result<Shape> transformShape(const Shape& shape, const Transform& transform, Sha
   }
   if (result && history) *history = recorded;
   return result;
+}
+
+}  // namespace
+
+Result<Shape> transformShape(const Shape& shape, const Transform& transform, ShapeHistory* history) {
+  return transformed(shape, transform, history, checkedVolumeOf(shape));
 }
 
 Result<Shape> copyShape(const Shape& shape, ShapeHistory* history) {
@@ -81,8 +92,10 @@ Result<Shape> copyShape(const Shape& shape, ShapeHistory* history) {
 
 Result<std::vector<Shape>> patternShape(const Shape& shape, const std::vector<Transform>& placements) {
   std::vector<Shape> instances;
+  // Asked once: each instance is copied from the shape as it was found.
+  const double checkedVolume = checkedVolumeOf(shape);
   for (const Transform& placement : placements) {
-    auto instance = transformShape(shape, placement);
+    auto instance = transformed(shape, placement, nullptr, checkedVolume);
     if (!instance) return instance.error();
     instances.push_back(*instance);
   }
