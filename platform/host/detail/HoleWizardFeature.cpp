@@ -709,7 +709,7 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
     const kernel::Shape root = CompoundOf(solids);
     std::vector<kernel::Shape> holes;
     // Positions whose holes come out alike (the same wall, drill point, axis and entry) take the
-    // solid made for the first of them, moved: a grid of many holes makes one.
+    // solid of the last such hole, moved: a grid of many holes makes one.
     struct Made {
         std::vector<Station> wall;
         double drillAngle;
