@@ -4,13 +4,10 @@
 #include "platform/engine/detail/StayedBlends.h"
 
 #include "platform/kernel/Refind.h"
+#include "platform/kernel/Topology.h"
 #include "platform/modeler/detail/HostBridge.h"
 
 #include <Standard_Failure.hxx>
-#include <TopAbs_ShapeEnum.hxx>
-#include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <mutex>
 #include <utility>
@@ -47,15 +44,11 @@ BlendSuppressionRecord::~BlendSuppressionRecord() {
 std::vector<std::optional<std::string>> WhyBlendsStayed(IBody* body) {
     std::vector<std::optional<std::string>> why;
     try {
-        const kernel::Shape shape = mil::detail::ShapeOf(body);
-        TopExp_Explorer solids(shape.occ(), TopAbs_SOLID);
-        if (!solids.More()) return why;
-        const kernel::Shape solid = kernel::Shape::fromOcc(solids.Current());
-        solids.Next();
-        if (solids.More()) return why;
-        TopTools_IndexedMapOfShape faces;
-        TopExp::MapShapes(solid.occ(), TopAbs_FACE, faces);
-        why.assign(static_cast<std::size_t>(faces.Extent()), std::nullopt);
+        const kernel::Topology whole(mil::detail::ShapeOf(body));
+        if (whole.solids().size() != 1) return why;
+        const kernel::Shape solid = whole.solids().front();
+        const kernel::Topology topology(solid);
+        why.assign(topology.faces().size(), std::nullopt);
         std::vector<std::pair<kernel::Shape, std::string>> stayed;
         {
             Record& record = TheRecord();
@@ -66,8 +59,8 @@ std::vector<std::optional<std::string>> WhyBlendsStayed(IBody* body) {
         for (const auto& [face, reason] : stayed) {
             const auto found = kernel::findCorrespondingEntity(face, solid);
             if (!found) continue;
-            const int index = faces.FindIndex(found->occ());
-            if (index > 0) why[static_cast<std::size_t>(index - 1)] = reason;
+            const int index = topology.indexOf(*found);
+            if (index >= 0) why[static_cast<std::size_t>(index)] = reason;
         }
     } catch (const Standard_Failure&) {
         why.clear();

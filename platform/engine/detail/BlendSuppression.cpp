@@ -397,7 +397,7 @@ public:
         const std::size_t faces = topology.faces().size();
         m_faces = faces;
         if (t_findings.faces != faces || t_findings.volume != BitsOf(m_originalVolume))
-            t_findings = Findings{faces, BitsOf(m_originalVolume), {}, {}};
+            t_findings = Findings{faces, BitsOf(m_originalVolume), {}, {}, {}};
         if (t_odds.faces != faces || t_odds.volume != BitsOf(m_originalVolume))
             t_odds = Odds{faces, BitsOf(m_originalVolume)};
         // The faces near each chain, by their indices.

@@ -101,6 +101,17 @@ protected:
         return CflRecognizeFilletsAndChamfers(work.data(), features, nullptr, nullptr);
     }
 
+    /// Opens the part and recognises, on a working copy, the blend of its first cylindrical face
+    /// alone, as a user selecting just that face would.
+    FROutcome RecogniseRoundAlone(const kernel::Shape& part) {
+        Open(part);
+        work = body.copy();
+        AFRList<IFace*> selected;
+        selected.push(modelertest::CylindricalFace(work).data());
+        const CflInteractiveControls alone(0);
+        return CflRecognizeFilletsLocal(selected, features, nullptr, &alone);
+    }
+
     int Count(int topology) const {
         int count = 0;
         for (CflFeature* feature : Items(features)) count += feature->GetTopolType() == topology ? 1 : 0;
@@ -463,14 +474,9 @@ TEST_F(ChamferFillet, LocalRecognitionFindsTheSelectedFacesOrTheirWholeChains) {
 // ---- suppression that fails leaves the body whole ---------------------------------------------
 
 TEST_F(ChamferFillet, ARoundThatCannotGoAloneLeavesTheBodyWhole) {
-    Open(testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005));
-    work = body.copy();
+    ASSERT_TRUE(RecogniseRoundAlone(testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005)).IsOk());
     const double volume = work.volume();
     const int faces = work.num_faces();
-    AFRList<IFace*> selected;
-    selected.push(modelertest::CylindricalFace(work).data());
-    const CflInteractiveControls alone(0);
-    ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &alone).IsOk());
     ASSERT_EQ(features.num_entry(), 1);
     ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
     // Between the corner blends the round cannot be taken out by itself.
@@ -515,12 +521,7 @@ TEST_F(ChamferFillet, SuppressionTellsHowManyChainsAreSettledAndTaken) {
         CflDeleteChains(chains);
         CflDeleteFeatures(features);
         if (c.alone) {
-            Open(c.part());
-            work = body.copy();
-            AFRList<IFace*> selected;
-            selected.push(modelertest::CylindricalFace(work).data());
-            const CflInteractiveControls single(0);
-            ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &single).IsOk());
+            ASSERT_TRUE(RecogniseRoundAlone(c.part()).IsOk());
         } else {
             ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
         }
@@ -642,12 +643,7 @@ TEST_F(ChamferFillet, ARecordKeepsWhyABlendStayedInTheBodyAndWhichWent) {
     {
         // The round between the corner blends, alone: it stays, and the record says why.
         const enginestandin::BlendSuppressionRecord record;
-        Open(testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005));
-        work = body.copy();
-        AFRList<IFace*> selected;
-        selected.push(modelertest::CylindricalFace(work).data());
-        const CflInteractiveControls alone(0);
-        ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &alone).IsOk());
+        ASSERT_TRUE(RecogniseRoundAlone(testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005)).IsOk());
         ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
         EXPECT_FALSE(CflSuppressChamfils(work.data(), chains).IsOk());
         const auto [went, stayed] = Recorded(enginestandin::WhyBlendsStayed(work.data()));
